@@ -60,7 +60,15 @@ wxRect PlaceRestoredWindow(const wxRect& stored, const wxRect& layout, const std
     wxRect placed;
     placed.width = std::min(wanted.width, area.width);
     placed.height = std::min(wanted.height, area.height);
-    placed.x = std::clamp(wanted.x, area.x, area.x + area.width - placed.width);
-    placed.y = std::clamp(wanted.y, area.y, area.y + area.height - placed.height);
+    if (titleShows) {
+        // Only the size was wrong: the window moves no further than it must.
+        placed.x = std::clamp(wanted.x, area.x, area.x + area.width - placed.width);
+        placed.y = std::clamp(wanted.y, area.y, area.y + area.height - placed.height);
+    } else {
+        // Nothing is left of where it stood: the middle of the display, with room around it for
+        // the read-outs that widen and lengthen the window once a panel is connected.
+        placed.x = area.x + (area.width - placed.width) / 2;
+        placed.y = area.y + (area.height - placed.height) / 2;
+    }
     return placed;
 }

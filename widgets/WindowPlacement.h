@@ -5,9 +5,10 @@
 // display and its size is positive and fits that display. The title bar shows when the window's
 // top kTitleStripHeight pixels lie inside one display over a width of at least
 // kTitleStripMinWidth pixels (or the whole window, if narrower): enough to grab it and drag the
-// window back. Otherwise the window is placed fully inside the usable area of the display
-// nearest to its title bar, as close as possible to the stored position: its size is kept where
-// it fits and cut to the area where it does not.
+// window back. Otherwise the window is placed fully inside the usable area of a display, its size
+// kept where it fits and cut to the area where it does not: a window whose title bar shows but
+// whose size is wrong moves no further than it must on that display; one whose title bar shows
+// nowhere opens in the middle of the display nearest to its title bar.
 // Pure function of rectangles: no window or display is needed.
 #pragma once
 
