@@ -64,8 +64,8 @@ protected:
 }  // namespace
 
 TEST_F(SettingsStoreTest, DamagedFileIsKeptAndTheStoreReadsItsReadableLines) {
-    const std::string first = "[main]\nx=120\n=====\ny=80\n[com]\ntype=COM\nname=/dev/ttyUSB0\n\xFF\xFE\x80\n[path]\nbackup=" +
-                              kPolishPath + "\n";
+    const std::string first = "[main]\nx=120\n=====\ny=80\n[com]\ntype=COM\nname=/dev/ttyUSB0\n\xFF\xFE\x80\n"
+                              "[path]\nbackup=" + kPolishPath + "\n";
     WriteWholeFile(path, first);
     RecordingLog log;
     wxConfigBase* store = InstallSettingsStore();

@@ -30,7 +30,7 @@ TEST(WindowPlacementTest, OneDisplay) {
         {"on screen: as stored", {210, 130, 520, 410}, {210, 130, 520, 410}},
         {"-1 keeps the layout's values", {-1, 130, -1, 410}, {50, 130, 400, 410}},
         {"all -1: the layout", {-1, -1, -1, -1}, kLayout},
-        {"beyond the right and bottom edges, title still showing: as stored", {1000, 900, 520, 410}, {1000, 900, 520, 410}},
+        {"over the right and bottom edges, title showing", {1000, 900, 520, 410}, {1000, 900, 520, 410}},
         {"a monitor that is gone: the middle", {5000, 4000, 520, 410}, {380, 307, 520, 410}},
         {"left and above", {-3000, -2000, 520, 410}, {380, 307, 520, 410}},
         {"title bar above the top, body showing", {210, -5, 520, 410}, {380, 307, 520, 410}},

@@ -124,7 +124,8 @@ protected:
     // process's windows share its class).
     std::vector<Window> VisibleWindows() const {
         std::vector<Window> windows;
-        std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(child) + " --class mirex 2>/dev/null"));
+        std::istringstream ids(
+            Shell("xdotool search --onlyvisible --pid " + std::to_string(child) + " --class mirex 2>/dev/null"));
         for (std::string id; std::getline(ids, id);) {
             if (id.empty()) continue;
             Window window{id, Shell("xdotool getwindowname " + id + " 2>/dev/null"), wxRect()};
