@@ -1,6 +1,7 @@
 #include "app/MyFrame.h"
 
 #include <wx/config.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/socket.h>
 #include <wx/menu.h>
@@ -8,6 +9,8 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "app/FrameIds.h"
 #include "app/MyApp.h"
@@ -21,6 +24,7 @@
 #include "widgets/FramedBox.h"
 #include "widgets/MesgBox.h"
 #include "widgets/WaitWindowIndicator.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/jwxNVUDisp.h"
 
 namespace {
@@ -201,14 +205,29 @@ void MyFrame::BuildMainPanel() {
     FitToPanel();
 }
 
+namespace {
+int StoredCoordinate(wxConfigBase* store, const char* key) {
+    const long value = store->ReadLong(wxASCII_STR(key), -1);
+    return static_cast<int>(std::clamp<long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::vector<DisplayArea> Displays() {
+    std::vector<DisplayArea> displays;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxDisplay display(i);
+        displays.push_back({display.GetGeometry(), display.GetClientArea()});
+    }
+    return displays;
+}
+}  // namespace
+
 void MyFrame::RestoreGeometry() {
     wxConfigBase* store = wxConfigBase::Get();
-    long x = store->ReadLong(wxASCII_STR("/main/x"), -1);
-    long y = store->ReadLong(wxASCII_STR("/main/y"), -1);
-    long width = store->ReadLong(wxASCII_STR("/main/wi"), -1);
-    long height = store->ReadLong(wxASCII_STR("/main/he"), -1);
-    SetSize(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height),
-            wxSIZE_USE_EXISTING);
+    const wxRect stored(StoredCoordinate(store, "/main/x"), StoredCoordinate(store, "/main/y"),
+                        StoredCoordinate(store, "/main/wi"), StoredCoordinate(store, "/main/he"));
+    // -1 keeps the layout's value; a geometry from a monitor that is gone, or a size that does
+    // not fit, is brought onto a display.
+    SetSize(PlaceRestoredWindow(stored, GetRect(), Displays()), wxSIZE_ALLOW_MINUS_ONE);
 }
 
 void MyFrame::EnableMenus(bool enable) {

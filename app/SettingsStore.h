@@ -11,7 +11,9 @@ class wxConfigBase;
 wxString SettingsFilePath();
 
 // Makes the store (creating its directory when missing), installs it as the global store and
-// deletes the one it replaces. Returns the new store.
+// deletes the one it replaces. Returns the new store. A settings file with lines the store cannot
+// read is first kept whole as "mirex.conf.damaged" (or ".damaged.1", ... when taken) and replaced
+// by its readable lines; the log says so.
 wxConfigBase* InstallSettingsStore();
 
 // Deletes a key and, when that leaves its group empty, the group too. Flushes the store.

@@ -3,6 +3,7 @@
 // menus disabled, during a connection check that is waiting for the panel).
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,11 @@
 #include "support/gui_FrameFixture.h"
 #include "support/gui_ModalAnswer.h"
 #include "support/gui_ScreenWait.h"
+
+// Failure messages show a rectangle as its figures.
+static void PrintTo(const wxRect& rect, std::ostream* out) {
+    *out << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+}
 
 namespace {
 
@@ -122,6 +129,38 @@ TEST_F(MainWindowTest, StoredGeometryWithOneCoordinateMissing) {
         EXPECT_EQ(frame->GetRect(), c.expected);
         CloseFrame();
         EXPECT_EQ(StoredGeometry(), c.expected);
+    }
+}
+
+// A stored geometry from a monitor that is gone, or with a size the display cannot hold, opens
+// the window wholly on the screen; a position with the title bar on the screen is kept exactly.
+TEST_F(MainWindowTest, StoredGeometryOffTheScreenOpensOnIt) {
+    if (wxGetDisplayInfo().type != wxDisplayX11)
+        GTEST_SKIP() << "needs an X server: on Wayland a window is not placed where the program puts it";
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    StoreSerialPort();
+    CreateFrame();
+    const wxSize fitting = FittingSize(frame);
+    CloseFrame();
+    const int wide = fitting.GetWidth() + 120;
+    const int tall = fitting.GetHeight() + 90;
+    const wxRect middle(screen.x + (screen.width - wide) / 2, screen.y + (screen.height - tall) / 2, wide, tall);
+    const struct {
+        long x, y, width, height;
+        wxRect expected;
+    } cases[] = {
+        {5000, 4000, wide, tall, middle},
+        {-3000, 130, wide, tall, middle},
+        {210, 130, wide, 999999, wxRect(210, screen.y, wide, screen.height)},
+        // The title bar's left 50 pixels on the screen: kept as stored.
+        {screen.GetRight() + 1 - 50, 130, wide, tall, wxRect(screen.GetRight() + 1 - 50, 130, wide, tall)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
+        StoreGeometry(c.x, c.y, c.width, c.height);
+        CreateFrame();
+        EXPECT_EQ(frame->GetRect(), c.expected);
+        CloseFrame();
     }
 }
 

@@ -2,6 +2,7 @@
 // port on a pseudo-terminal served by the panel simulator, its settings and log in temporary
 // directories. Windows are found and answered with xdotool on the shared display.
 #include <gtest/gtest.h>
+#include <wx/gdicmn.h>
 #include <wx/utils.h>
 
 #include <signal.h>
@@ -65,9 +66,15 @@ protected:
         ASSERT_EQ(std::system(("mkdir -p '" + home + "/config' '" + home + "/state'").c_str()), 0);
         ASSERT_TRUE(pty.Open());
         ASSERT_TRUE(panel.Start(pty.TakeMaster(), true));
-        std::ofstream conf(home + "/config/mirex.conf");
-        conf << "[com]\ntype=COM\nname=" << pty.slavePath << "\n";
+        WriteSettings(std::string());
     }
+
+    // The settings file: the simulator's port, then extra as it stands (any bytes).
+    void WriteSettings(const std::string& extra) {
+        std::ofstream conf(SettingsPath(), std::ios::binary | std::ios::trunc);
+        conf << "[com]\ntype=COM\nname=" << pty.slavePath << "\n" << extra;
+    }
+    std::string SettingsPath() const { return home + "/config/mirex.conf"; }
 
     void TearDown() override {
         if (child > 0) {
@@ -109,6 +116,60 @@ protected:
         return ids;
     }
 
+    struct Window {
+        std::string id, title;
+        wxRect rect;
+    };
+    // Every visible window of the program, whatever its title (a toolkit box included: the
+    // process's windows share its class).
+    std::vector<Window> VisibleWindows() const {
+        std::vector<Window> windows;
+        std::istringstream ids(
+            Shell("xdotool search --onlyvisible --pid " + std::to_string(child) + " --class mirex 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);) {
+            if (id.empty()) continue;
+            Window window{id, Shell("xdotool getwindowname " + id + " 2>/dev/null"), wxRect()};
+            std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
+            for (std::string line; std::getline(geometry, line);) {
+                const size_t equals = line.find('=');
+                if (equals == std::string::npos) continue;
+                const std::string key = line.substr(0, equals);
+                const int value = std::atoi(line.c_str() + equals + 1);
+                if (key == "X") window.rect.x = value;
+                if (key == "Y") window.rect.y = value;
+                if (key == "WIDTH") window.rect.width = value;
+                if (key == "HEIGHT") window.rect.height = value;
+            }
+            windows.push_back(window);
+        }
+        return windows;
+    }
+    static std::string Describe(const std::vector<Window>& windows) {
+        std::string text;
+        for (const Window& w : windows)
+            text += "\n  '" + w.title + "' at " + std::to_string(w.rect.x) + "," + std::to_string(w.rect.y) + " " +
+                    std::to_string(w.rect.width) + "x" + std::to_string(w.rect.height);
+        return text;
+    }
+
+    // The program connects to the panel and then shows its main window alone, wholly on the
+    // screen: no toolkit box at start or at idle time after it.
+    void ExpectConnectedMainWindowAloneOnScreen() {
+        ASSERT_TRUE(panel.WaitForRequests(10, 15000)) << "the program did not connect" << Describe(VisibleWindows());
+        std::vector<Window> windows;
+        ASSERT_TRUE(WaitUntil([&] { return !(windows = VisibleWindows()).empty(); }, 5000));
+        // Time for idle processing, when a toolkit log box would show up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        windows = VisibleWindows();
+        ASSERT_EQ(windows.size(), 1u) << Describe(windows);
+        EXPECT_EQ(windows[0].title, "mirex");
+        std::istringstream size(Shell("xdotool getdisplaygeometry"));
+        wxRect screen;
+        size >> screen.width >> screen.height;
+        EXPECT_TRUE(screen.Contains(windows[0].rect)) << Describe(windows) << " on a screen of " << screen.width << "x"
+                                                      << screen.height;
+    }
+
     // Waits for the child's end; its wait status, or -1 when it still runs.
     int WaitExit(int timeoutMs) {
         int status = 0;
@@ -124,6 +185,7 @@ protected:
     pid_t child = -1;
 
     void LostLinkEndsTheProgramAfterItsOwnMessage();
+    void StartsOnADamagedSettingsFile(const std::string& damage);
 };
 
 // The panel end goes away while connected: the user sees the program's own message only (no
@@ -164,6 +226,43 @@ void ProgramTest::LostLinkEndsTheProgramAfterItsOwnMessage() {
     const std::string log = ReadFile(home + "/state/mirex/mirex.log");
     EXPECT_NE(log.find("Unicom driver stopped"), std::string::npos) << log;
     EXPECT_NE(log.find("ReadFile()"), std::string::npos) << log;
+}
+
+// A settings file with a line the toolkit's reader rejects: the program starts all the same,
+// with the port it had, keeps the damaged file beside the new one and says so in the log.
+TEST_F(ProgramTest, StartsOnASettingsFileWithAnEmptyKey) { StartsOnADamagedSettingsFile("=====\n"); }
+
+// The same for the bytes a power cut leaves: stray bytes that are not UTF-8, and NULs.
+TEST_F(ProgramTest, StartsOnASettingsFileWithStrayBytes) {
+    StartsOnADamagedSettingsFile("\xFF\xFE\x80\x01\n" + std::string(64, '\0') + "\n");
+}
+
+void ProgramTest::StartsOnADamagedSettingsFile(const std::string& damage) {
+    const std::string backup = "[path]\nbackup=/home/u/kopie-\xC5\x82\xC3\xB3" "d\xC5\xBA\n";
+    WriteSettings("[main]\nx=100\n" + damage + "y=120\n" + backup);
+    const std::string damaged = ReadFile(SettingsPath());
+    StartProgram();
+    ExpectConnectedMainWindowAloneOnScreen();
+    EXPECT_EQ(ReadFile(SettingsPath() + ".damaged"), damaged);
+    const std::string settings = ReadFile(SettingsPath());
+    EXPECT_NE(settings.find("[main]\nx=100\ny=120\n" + backup), std::string::npos) << settings;
+    const std::string log = ReadFile(home + "/state/mirex/mirex.log");
+    EXPECT_NE(log.find("Settings file " + SettingsPath() + " was damaged"), std::string::npos) << log;
+    EXPECT_NE(log.find("kept as " + SettingsPath() + ".damaged"), std::string::npos) << log;
+}
+
+// The window stood on a second monitor that is gone today: it opens on the screen.
+TEST_F(ProgramTest, WindowStoredOnAMonitorThatIsGoneOpensOnTheScreen) {
+    WriteSettings("[main]\nx=5000\ny=4000\n");
+    StartProgram();
+    ExpectConnectedMainWindowAloneOnScreen();
+}
+
+// A height no display holds: the window opens on the screen, as tall as it.
+TEST_F(ProgramTest, WindowTallerThanTheScreenOpensOnIt) {
+    WriteSettings("[main]\nx=100\ny=80\nhe=999999\n");
+    StartProgram();
+    ExpectConnectedMainWindowAloneOnScreen();
 }
 
 }  // namespace
