@@ -92,7 +92,7 @@ WaitWindow* MyFrame::ShowBackupWaitWindow() {
 }
 
 bool MyFrame::SaveConfigToFile(const wxString& path) {
-    if (!m_client->SetMode(PanelClient::kReportsOff)) {
+    if (!PauseReports()) {
         // Nothing was read and no file touched: saying nothing would pass for a completed save.
         Notice(this, U8("Nie udało się wyłączyć odczytów z urządzenia\nPlik nie został zapisany"));
         ResumeReports();  // in case they went off all the same; blank when they did not come back
@@ -185,7 +185,7 @@ bool MyFrame::LoadConfigFromFile(const wxString& path) {
     }
 
     // The pushed reports pause only while writing, not while the user reads the question.
-    if (!m_client->SetMode(PanelClient::kReportsOff)) {
+    if (!PauseReports()) {
         Notice(this, U8("Nie udało się wyłączyć odczytów z urządzenia\nŻaden parametr nie został zapisany"));
         ResumeReports();  // in case they went off all the same; blank when they did not come back
         return false;
