@@ -464,11 +464,20 @@ TEST_F(ConfigBackupTest, UnansweredWriteStopsTheLoadWithOneMessageCountingTheRes
             if (panel.WaitForRequests(4, 10000)) panel.SetMute(true);  // the first try of 00ce
         });
         ModalAnswer answer;
-        answer.Expect(wxID_OK).Expect(CheckedOk(std::string("load stopped by an unanswered write, ") + c.name));
+        std::string statusWhileTold = "<not told>";
+        answer.Expect([&](wxDialog*) {
+            // The reports are off for the load: a message read at length is no silent panel
+            // (read here past the driver's third idle tick).
+            if (!c.fallsSilent) RunLoopFor(6000);
+            statusWhileTold = StatusText();
+            return static_cast<int>(wxID_OK);
+        });
+        answer.Expect(CheckedOk(std::string("load stopped by an unanswered write, ") + c.name));
         if (c.fallsSilent) answer.Expect(wxID_OK);
         EXPECT_FALSE(Load(path));
         if (silencer.joinable()) silencer.join();
         EXPECT_EQ(Messages(answer), c.messages);
+        EXPECT_EQ(statusWhileTold.rfind("Panel QM-352", 0), 0u) << statusWhileTold;
         std::vector<std::string> requests = written;
         requests.insert(requests.end(), c.resumed.begin(), c.resumed.end());
         EXPECT_EQ(panel.RequestTexts(), requests);
