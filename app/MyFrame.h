@@ -250,6 +250,24 @@ private:
     // back on).
     void BlankReadouts();
 
+    // --- A panel that falls silent (MyFrameSilence.cpp) ---
+    // The driver reports each 1.5 s without a byte from the device (UNICOM_EV_IDLE). While the
+    // panel's reports are meant to arrive and none has for kSilenceLimit, every live value is
+    // blanked and the status bar says that the panel does not answer; the next report puts the
+    // panel's status text back (the values follow with their reports). The connection stays.
+    static constexpr std::chrono::milliseconds kSilenceLimit{4000};
+    // Starts the watch afresh: reports are expected from now on (after connecting, or once they
+    // were switched on again).
+    void RestartSilenceWatch();
+    // A pushed report arrived.
+    void NoteReportArrived();
+    // The driver's idle tick.
+    void CheckForSilence();
+    // Connected, reports switched on by this window and not handed to a remote operator.
+    bool ReportsExpected() const;
+    // Switches the pushed reports off for a backup; the silence watch rests until ResumeReports.
+    bool PauseReports();
+
     // --- Pushed reports switched on again (MyFrameReadouts.cpp) ---
     // Switches the panel's pushed reports on again where they were (or may have been) switched
     // off: by the remote operator, or for a backup. False when that failed while the panel stays
@@ -286,6 +304,12 @@ private:
     std::string m_toProxy;  // bytes the socket has not taken yet, in order
     bool m_proxyReadPaused = false;
     std::shared_ptr<std::atomic<long>> m_toPanelPending;
+
+    // Silence watch state.
+    std::chrono::steady_clock::time_point m_lastReport;
+    bool m_reportsPaused = false;  // switched off for a backup
+    bool m_panelSilent = false;    // blanked for want of reports
+    wxString m_panelStatusText;    // the status text IdentifyPanel gave the connected panel
 
     // Connection sequence state.
     WaitWindow* m_connectWait = nullptr;

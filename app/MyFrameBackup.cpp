@@ -92,7 +92,7 @@ WaitWindow* MyFrame::ShowBackupWaitWindow() {
 }
 
 bool MyFrame::SaveConfigToFile(const wxString& path) {
-    if (!m_client->SetMode(PanelClient::kReportsOff)) {
+    if (!PauseReports()) {
         // Nothing was read and no file touched: saying nothing would pass for a completed save.
         Notice(this, U8("Nie udało się wyłączyć odczytów z urządzenia\nPlik nie został zapisany"));
         ResumeReports();  // in case they went off all the same; blank when they did not come back
@@ -185,7 +185,7 @@ bool MyFrame::LoadConfigFromFile(const wxString& path) {
     }
 
     // The pushed reports pause only while writing, not while the user reads the question.
-    if (!m_client->SetMode(PanelClient::kReportsOff)) {
+    if (!PauseReports()) {
         Notice(this, U8("Nie udało się wyłączyć odczytów z urządzenia\nŻaden parametr nie został zapisany"));
         ResumeReports();  // in case they went off all the same; blank when they did not come back
         return false;
@@ -196,21 +196,29 @@ bool MyFrame::LoadConfigFromFile(const wxString& path) {
     int refused = 0;
     wxWeakRef<WaitWindow> wait(ShowBackupWaitWindow());
     for (const std::unique_ptr<ParamValue>& value : params) {
-        if (m_client->WriteParam(value.get(), false) != PARAM_OK) {
+        const ParamStatus status = m_client->WriteParam(value.get(), false);
+        if (status != PARAM_OK) {
             allWritten = false;
             wxString text = wxString::Format(U8("Błąd zapisu parametru %04x"), static_cast<unsigned>(value->code));
-            // With the link gone every further line would fail the same way, each with its box:
-            // the load stops here, and its one message counts every parameter of the file not
-            // written (those refused before, this one and the rest).
+            // With the link gone, or a panel that answered none of the write's tries, every
+            // further line would fail the same way, each after its tries and with its box: the
+            // load stops here, and its one message counts every parameter of the file not
+            // written (those refused before, this one and the rest). A refusal is the panel's
+            // answer about one parameter: the load goes on.
             const bool linkGone = !m_client->HasEngine();
+            const bool noReply = !linkGone && status == PARAM_NO_REPLY;
+            const int unwritten = refused + static_cast<int>(params.size()) - count;
             if (linkGone) {
-                const int unwritten = refused + static_cast<int>(params.size()) - count;
                 wxLogError(wxASCII_STR("Backup load %s: link lost, %d of %d parameters not written"), path,
                            unwritten, static_cast<int>(params.size()));
                 text += wxString::Format(U8("\nBrak połączenia z panelem\nNiezapisane parametry: %d"), unwritten);
+            } else if (noReply) {
+                wxLogError(wxASCII_STR("Backup load %s: no reply to the write of %04x, %d of %d parameters not written"),
+                           path, static_cast<unsigned>(value->code), unwritten, static_cast<int>(params.size()));
+                text += wxString::Format(U8("\nPanel nie odpowiada\nNiezapisane parametry: %d"), unwritten);
             }
             Notice(this, text);
-            if (linkGone) break;
+            if (linkGone || noReply) break;
             ++refused;
         }
         ++count;

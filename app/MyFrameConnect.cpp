@@ -76,6 +76,7 @@ void MyFrame::RunConnectStep(int step) {
             DeleteConnectWaitWindow();
             if (CheckConfiguration()) {
                 m_connected = true;
+                RestartSilenceWatch();
                 EnableMenus(true);
                 FitReadoutsToConfiguration();
                 MarkViewStale();
@@ -166,6 +167,7 @@ void MyFrame::OnUniComEvent(wxCommandEvent& event) {
             break;
         case UNICOM_EV_IDLE:
             wxLogVerbose(wxASCII_STR("Timeout in rx"));
+            CheckForSilence();
             break;
         case UNICOM_EV_INFO:
             wxLogVerbose(wxASCII_STR("%s"), event.GetString());
@@ -188,6 +190,8 @@ void MyFrame::OnUniComEvent(wxCommandEvent& event) {
             // No wait window stays up under the message: nothing is awaited any more.
             DeleteConnectWaitWindow();
             m_client->OnDriverStopped();
+            // The last values must not stand under the message as if live.
+            ShowNotConnected();
             Notice(this, U8("Błąd w driverze obsługującym komunikację"));
             Close(false);
             break;
@@ -266,6 +270,9 @@ bool MyFrame::IdentifyPanel(const PanelIdent* ident) {
     }
     if (!(ident->flags & 1)) status += wxString::Format(wxASCII_STR(", nr %u"), static_cast<unsigned>(ident->serial));
     ShowStatusText(status);
+    // Put back by the first report after the panel fell silent.
+    m_panelStatusText = status;
+    m_panelSilent = false;
 
     bool accepted = true;
     if (ident->typeCode != 0x352) {

@@ -104,7 +104,10 @@ void MyFrame::BuildReadoutPanel() {
 void MyFrame::OnPanelData(wxCommandEvent& event) {
     if (event.GetInt() != PANEL_EV_REPORT) return;
     auto* record = static_cast<ReplyRecord*>(event.GetClientData());
-    if (!m_closing) UpdateReadouts(record);
+    if (!m_closing) {
+        NoteReportArrived();
+        UpdateReadouts(record);
+    }
     delete record;
 }
 
@@ -206,7 +209,11 @@ void MyFrame::UpdateReadouts(const ReplyRecord* record) {
 
 bool MyFrame::ResumeReports() {
     auto panelConnected = [this] { return !m_closing && m_connected && m_client->GetState() == CLIENT_STARTED; };
-    if (!panelConnected() || m_client->SetMode(PanelClient::kReportsOn)) return true;
+    const bool resumed = !panelConnected() || m_client->SetMode(PanelClient::kReportsOn);
+    // Reports are expected from now on, also when the switch failed: a panel that did not answer
+    // it shows as silent once the watch's limit has passed.
+    RestartSilenceWatch();
+    if (resumed) return true;
     wxLogWarning(wxASCII_STR("Pushed reports not restarted"));
     // A link lost meanwhile has been told on its own road (the window closes or shows no panel).
     if (!panelConnected()) return true;

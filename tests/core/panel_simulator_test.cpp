@@ -247,6 +247,34 @@ TEST_F(PanelSimulatorTest, PushesReportsOnlyWhileTheModeWordIsFfff) {
     EXPECT_EQ("", ReadLine(150));
 }
 
+// A mute panel sends nothing at all and takes no request into effect, while the line stays up;
+// unmuted it answers and pushes again with the mode word it had.
+TEST_F(PanelSimulatorTest, MutePanelSendsNothingAndComesBackAsItWas) {
+    sim_.SetPeriodicReports({sim::RelayReport(0x05)});
+    sim_.SetReportPeriodMs(20);
+    EXPECT_EQ("023001:ffff", Transact("023001ffff"));
+    EXPECT_EQ("029700:05", Body(ReadLine()));
+
+    sim_.SetMute(true);
+    ReadLine(100);  // a report already on its way
+    Send("029a0200cc09");
+    Send("020a03");
+    ASSERT_TRUE(sim_.WaitForRequests(3, 2000));
+    EXPECT_FALSE(sim_.PushReport(sim::ClockFaultReport()));
+    EXPECT_EQ("", ReadLine(200));
+    EXPECT_NE(9u, sim_.Param(204)->value);
+    EXPECT_FALSE(sim_.PeerClosed());
+
+    sim_.SetMute(false);
+    EXPECT_EQ(0xffff, sim_.ModeWord());
+    EXPECT_EQ("029700:05", Body(ReadLine()));
+    std::string line;
+    Send("029a0400cc09");
+    do line = ReadLine(); while (line.rfind("029700", 0) == 0);
+    EXPECT_EQ("029a04:00cc:00", Body(line));
+    EXPECT_EQ(9u, sim_.Param(204)->value);
+}
+
 TEST_F(PanelSimulatorTest, ReportBuildersWriteTheDecodedFieldCounts) {
     struct Case {
         sim::SimReport report;

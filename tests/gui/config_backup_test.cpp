@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/FrameIds.h"
@@ -425,6 +426,65 @@ TEST_F(ConfigBackupTest, LinkLostDuringLoadStopsWithOneMessageCountingTheRest) {
                                     "Błąd zapisu parametru 00ce\nBrak połączenia z panelem\nNiezapisane parametry: 4"}));
     EXPECT_EQ(panel.RequestTexts(), (std::vector<std::string>{"02300000", "029a00cc02", "029a00cd03", "029a00ce04"}));
     EXPECT_TRUE(WaitFrameGone());
+}
+
+// A write that gets no reply after all its tries stops the load as a lost link does, with one
+// message that counts every parameter not written; a refusal before it is told and passed. The
+// reports are then switched on again, and when the panel answers that neither, its message
+// follows, and nothing more.
+TEST_F(ConfigBackupTest, UnansweredWriteStopsTheLoadWithOneMessageCountingTheRest) {
+    sim::SimParam refused = *table.Find(205);
+    refused.refused = true;
+    panel.SetParam(refused);
+    const std::string path = File("saved.conf");
+    WriteWholeFile(path, "P00cc = 02u\nP00cd = 03u\nP00ce = 04u\nP00cf = 05u\nP00d0 = 06u\n");
+    const std::string stopped = "Błąd zapisu parametru 00ce\nPanel nie odpowiada\nNiezapisane parametry: 4";
+    const std::vector<std::string> written = {"02300000", "029a00cc02", "029a00cd03",
+                                              "029a00ce04", "029a00ce04", "029a00ce04"};
+    const struct {
+        const char* name;
+        bool fallsSilent;  // from the write of 00ce on the panel answers nothing at all
+        std::vector<std::string> messages;
+        std::vector<std::string> resumed;  // the requests that switch the reports on again
+        uint16_t mode;
+    } cases[] = {
+        {"that write alone unanswered", false, {"Błąd zapisu parametru 00cd", stopped}, {"0230ffff"}, 0xFFFF},
+        {"the panel falls silent",
+         true,
+         {"Błąd zapisu parametru 00cd", stopped, "Nie udało się ponownie włączyć odczytów z urządzenia"},
+         {"0230ffff", "0230ffff", "0230ffff"},
+         0},
+    };
+    panel.SetUnansweredRequest(0x9A, 0xce);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.ClearRequests();
+        std::thread silencer;
+        if (c.fallsSilent) silencer = std::thread([this] {
+            if (panel.WaitForRequests(4, 10000)) panel.SetMute(true);  // the first try of 00ce
+        });
+        ModalAnswer answer;
+        std::string statusWhileTold = "<not told>";
+        answer.Expect([&](wxDialog*) {
+            // The reports are off for the load: a message read at length is no silent panel
+            // (read here past the driver's third idle tick).
+            if (!c.fallsSilent) RunLoopFor(6000);
+            statusWhileTold = StatusText();
+            return static_cast<int>(wxID_OK);
+        });
+        answer.Expect(CheckedOk(std::string("load stopped by an unanswered write, ") + c.name));
+        if (c.fallsSilent) answer.Expect(wxID_OK);
+        EXPECT_FALSE(Load(path));
+        if (silencer.joinable()) silencer.join();
+        EXPECT_EQ(Messages(answer), c.messages);
+        EXPECT_EQ(statusWhileTold.rfind("Panel QM-352", 0), 0u) << statusWhileTold;
+        std::vector<std::string> requests = written;
+        requests.insert(requests.end(), c.resumed.begin(), c.resumed.end());
+        EXPECT_EQ(panel.RequestTexts(), requests);
+        EXPECT_EQ(panel.ModeWord(), c.mode);
+        EXPECT_TRUE(frame->IsConnected());
+        panel.SetMute(false);
+    }
 }
 
 // A mistyped or cut-off file: one question before anything is written, "Nie" by default.

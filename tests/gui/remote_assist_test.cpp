@@ -335,6 +335,25 @@ TEST_F(RemoteAssistTest, ReportsNotSwitchedOnAgainBlankTheRegulatorView) {
     }
 }
 
+// While assistance relays, the remote operator may switch the panel's reports off, and the panel
+// is then rightly quiet: the window does not take that for a silent panel. When the assistance
+// ends the reports are switched on again.
+TEST_F(RemoteAssistTest, ReportsSwitchedOffByTheOperatorAreNotASilentPanel) {
+    Connect();
+    ASSERT_TRUE(PushAndWait(sim::RelayReport(0x01), MyFrame::kRelayReadout, "X"));
+    const std::string identity = StatusText();
+    StartAssist();
+    ASSERT_TRUE(WaitGreeted());
+    proxy->Send(sim::FinishRequestLine("02307d0000"));
+    ASSERT_TRUE(RunLoopUntil([this] { return panel.ModeWord() == 0; }, 3000));
+    RunLoopFor(6500);  // past the driver's third idle tick without a byte from the panel
+    EXPECT_EQ(StatusText(), identity);
+    EXPECT_EQ(ReadoutText(MyFrame::kRelayReadout), "X");
+    PressCancel();
+    EXPECT_TRUE(RunLoopUntil([this] { return panel.ModeWord() == 0xFFFF; }, 3000));
+    EXPECT_EQ(StatusText(), identity);
+}
+
 // A link lost on the mode request is told on its own road alone.
 TEST_F(RemoteAssistTest, LinkLostWhileSwitchingTheReportsOnIsToldOnce) {
     Connect();

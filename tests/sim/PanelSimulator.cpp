@@ -193,7 +193,7 @@ void PanelSimulator::SetPlayRegulators(bool play) {
 
 bool PanelSimulator::PushReport(const SimReport& report) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (mode_ != kReportsOn) return false;
+    if (mode_ != kReportsOn || mute_) return false;
     outgoing_.push_back({BuildFieldLine(report.kind, report.code, 0, report.fields), true});
     WakeLocked();
     return true;
@@ -210,6 +210,11 @@ void PanelSimulator::PushRawBytes(const std::string& bytes) {
 void PanelSimulator::SetSilent(bool silent) {
     std::lock_guard<std::mutex> lock(mutex_);
     silent_ = silent;
+}
+
+void PanelSimulator::SetMute(bool mute) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mute_ = mute;
 }
 
 void PanelSimulator::SetSilentCommands(std::set<uint8_t> commands) {
@@ -458,6 +463,7 @@ void PanelSimulator::HandleLine(std::string line) {
         ++validRequests_;
         hangUp = hangUpAfter_ >= 0 && validRequests_ > hangUpAfter_;
         changed_.notify_all();
+        if (mute_) return;  // never reached the panel
     }
     if (hangUp) {
         HangUp();
@@ -638,7 +644,7 @@ bool PanelSimulator::SendBytes(const std::string& bytes) {
     bool paced;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (hungUp_ || peerClosed_) return false;
+        if (hungUp_ || peerClosed_ || mute_) return false;
         paced = paced_;
     }
     const size_t step = paced ? 1 : bytes.size();

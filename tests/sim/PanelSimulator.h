@@ -111,7 +111,8 @@ public:
     // the type its parameter 211 + n holds at that moment (ChannelReports; a channel switched off
     // pushes none). Off by default, so a test's own set is all that is pushed.
     void SetPlayRegulators(bool play);
-    // Queues one report for sending now; false (nothing queued) while reports are stopped.
+    // Queues one report for sending now; false (nothing queued) while reports are stopped or the
+    // panel is mute.
     bool PushReport(const SimReport& report);
     // Queues text + ":" + checksum + CR LF, whatever the mode word.
     void PushRawLine(const std::string& text);
@@ -120,6 +121,11 @@ public:
 
     // --- Fault switches ---
     void SetSilent(bool silent);                          // answer nothing
+    // Falls wholly silent, as a panel whose power or line is gone behind a port that stays open:
+    // no replies, no pushed reports, nothing queued goes out, and requests take no effect (they
+    // are still recorded, as what reached the line). Off again, the panel answers and pushes as
+    // before, with the mode word it had.
+    void SetMute(bool mute);
     void SetSilentCommands(std::set<uint8_t> commands);   // answer nothing to these commands
     void DropNextReplies(int count);                      // swallow the next count replies
     void SetCorruptReplyChecksums(bool corrupt);          // replies carry checksum + 1
@@ -197,6 +203,7 @@ private:
     Clock::time_point nextReport_;
     bool hangUpRequested_ = false;
     bool silent_ = false;
+    bool mute_ = false;
     std::set<uint8_t> silentCommands_;
     std::set<std::pair<uint8_t, uint32_t>> unanswered_;
     int dropNext_ = 0;
