@@ -8,6 +8,8 @@
 bool SetUpProgramLocale() {
     // Every category from the environment (LC_ALL, LC_*, LANG): GTK's gettext looks its texts
     // up through LC_MESSAGES, and a UTF-8 LC_CTYPE makes the toolkit's narrow conversions UTF-8.
+    // Plain setlocale rather than wxUILocale::UseDefault (which does the same here): the toolkit's
+    // current UI locale stays "C", so its number formatting agrees with the '.' kept below.
     if (!std::setlocale(LC_ALL, "")) {
         wxLogWarning(wxASCII_STR("The user's locale cannot be set (not installed?); running in the C locale"));
         return false;
