@@ -90,8 +90,9 @@ void LogTarget::DoLogRecord(wxLogLevel level, const wxString& message, const wxL
     const wxScopedCharBuffer text = message.utf8_str();
     line.append(text.data(), text.length());
     line += '\n';
-    // Verbose texts are for the file; standard error gets what the user might need to see.
-    if (toStderr && level <= wxLOG_Message) {
+    // Standard error gets the errors only; warnings, verbose texts and every protocol line are
+    // for the file.
+    if (toStderr && level <= wxLOG_Error) {
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
     }

@@ -1,6 +1,6 @@
 // The program's log. Diagnostics (driver errors, warnings and verbose texts) never open a
-// window: they go to standard error and to a log file in the XDG state directory, each line
-// with a time stamp. The file is kept to a bounded size: when it grows past the limit it is
+// window: every one goes to a log file in the XDG state directory, errors also to standard
+// error, each line with a time stamp. The file is kept to a bounded size: when it grows past the limit it is
 // moved to "<name>.1" (replacing an older one) and a new file is started.
 #pragma once
 

@@ -3,10 +3,13 @@
 #include "app/EventModes.h"
 #include "app/LogTarget.h"
 #include "app/MyFrame.h"
+#include "app/ProgramLocale.h"
 
 bool MyApp::OnInit() {
     // Before anything can log: the toolkit's own target would show errors in message boxes.
     InstallLogTarget();
+    // Before any window: the toolkit's and GTK's texts follow the user's language.
+    SetUpProgramLocale();
     // The modes hold for the whole process: set once, before any window is made.
     SetProgramEventModes();
     m_frame = new MyFrame(wxASCII_STR("mirex"), wxPoint(50, 50), wxSize(450, 340));

@@ -45,8 +45,8 @@ bool IsPlainNumber(const std::string& text, bool allowPoint) {
 bool ParseDecimalText(const wxString& text, double* out) {
     const std::string plain = TrimmedAscii(text);
     if (!IsPlainNumber(plain, true)) return false;
-    // strtod reads '.' only in the "C" numeric locale, which the toolkit keeps; a plain number
-    // of digits cannot name anything strtod reads differently.
+    // strtod reads '.' only in the "C" numeric locale, which the program keeps whatever the
+    // desktop's language; a plain number of digits cannot name anything strtod reads differently.
     char* end = nullptr;
     const double value = std::strtod(plain.c_str(), &end);
     if (end != plain.c_str() + plain.size() || !std::isfinite(value)) return false;

@@ -4,11 +4,16 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/LogTarget.h"
 #include "support/gui_ModalAnswer.h"
@@ -90,6 +95,76 @@ TEST(LogTargetTest, EveryLevelGoesToTheFileWithATimeStampAndNoWindowOpens) {
     }
     EXPECT_EQ(got, (std::vector<std::string>{"error: ReadFile(): end of file", "warning: Connection broken",
                                              "verbose: Wrote 12 bytes", "error: Błąd zażółć"}));
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Points standard error (the descriptor) at a file for the scope; Text() is what was written.
+class CapturedStderr {
+public:
+    explicit CapturedStderr(std::string path) : path(std::move(path)) {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        std::FILE* file = std::fopen(this->path.c_str(), "w");
+        dup2(fileno(file), STDERR_FILENO);
+        std::fclose(file);
+    }
+    ~CapturedStderr() { Restore(); }
+    std::string Text() {
+        Restore();
+        return ReadFile(path);
+    }
+
+private:
+    void Restore() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        saved = -1;
+    }
+    std::string path;
+    int saved = -1;
+};
+
+// The log target with its record entry open, so that a fatal record can be handed to it
+// without the toolkit ending the process.
+class OpenLogTarget : public LogTarget {
+public:
+    using LogTarget::DoLogRecord;
+    using LogTarget::LogTarget;
+};
+
+std::vector<std::string> LinesWithoutStamps(const std::string& text) {
+    std::istringstream lines(text);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line.size() > 24 ? line.substr(24) : line);
+    return got;
+}
+
+// Standard error gets the errors (and a fatal error) only; the file gets every level, the
+// protocol lines included.
+TEST(LogTargetTest, StandardErrorGetsTheErrorsOnlyAndTheFileEverything) {
+    const std::string dir = MakeTempDir("mirex-log");
+    const std::string path = dir + "/mirex.log";
+    CapturedStderr captured(dir + "/stderr");
+    {
+        auto* target = new OpenLogTarget(path);
+        ActiveLog active(target);
+        wxLog::SetVerbose(true);
+        wxLogError(wxASCII_STR("ReadFile(): end of file"));
+        wxLogWarning(wxASCII_STR("Connection broken"));
+        wxLogMessage(wxASCII_STR("a message"));
+        wxLogVerbose(wxASCII_STR("TX: 0286000100aa"));
+        wxLogVerbose(wxASCII_STR("RX: 02860001:00:12:34"));
+        wxLogRecordInfo info(__FILE__, __LINE__, __func__, "test");
+        target->DoLogRecord(wxLOG_FatalError, wxASCII_STR("out of memory"), info);
+    }
+    EXPECT_EQ(LinesWithoutStamps(captured.Text()),
+              (std::vector<std::string>{"error: ReadFile(): end of file", "fatal: out of memory"}));
+    EXPECT_EQ(LinesWithoutStamps(ReadFile(path)),
+              (std::vector<std::string>{"error: ReadFile(): end of file", "warning: Connection broken",
+                                        "info: a message", "verbose: TX: 0286000100aa",
+                                        "verbose: RX: 02860001:00:12:34", "fatal: out of memory"}));
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
