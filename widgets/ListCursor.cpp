@@ -23,14 +23,3 @@ void SetListCursor(wxListBox* list, int row) {
     gtk_tree_view_set_cursor(view, path, nullptr, FALSE);
     gtk_tree_path_free(path);
 }
-
-int GetListCursor(wxListBox* list) {
-    GtkTreeView* view = TreeViewOf(list);
-    if (!view) return -1;
-    GtkTreePath* path = nullptr;
-    gtk_tree_view_get_cursor(view, &path, nullptr);
-    if (!path) return -1;
-    const int row = gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] : -1;
-    gtk_tree_path_free(path);
-    return row;
-}

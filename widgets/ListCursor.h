@@ -8,5 +8,3 @@ class wxListBox;
 // Puts the cursor on row and selects that row (the list may report the selection as a
 // choice, as a click on the row would). A row outside the list is ignored.
 void SetListCursor(wxListBox* list, int row);
-// The row under the cursor; -1 when the list has no cursor.
-int GetListCursor(wxListBox* list);

@@ -24,7 +24,8 @@ WaitWindow::WaitWindow(wxWindow* parent, const wxString& messageText, const wxSt
         wxWindow* focus = wxWindow::FindFocus();
         if (focus && (focus == parent || parent->IsDescendant(focus))) {
             focusBefore = focus;
-            focusParent = focus->GetParent();
+            // Never a window outside the parent (a dialog's parent is another top-level window).
+            if (focus != parent) focusParent = focus->GetParent();
         }
         parent->Enable(false);
         reenableParent = true;
