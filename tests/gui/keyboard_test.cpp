@@ -122,7 +122,7 @@ protected:
 };
 
 // Tab reaches the selector, and each Left chooses the channel before: its type is read, its view
-// shown, and the keyboard stays on the selector for the next key.
+// shown, and the keyboard stays on the selector for the next key; Tab goes on into the view.
 TEST_F(KeyboardTest, SelectorIsWalkedWithTheArrowKeys) {
     Connect();
     frame->Raise();
@@ -140,6 +140,13 @@ TEST_F(KeyboardTest, SelectorIsWalkedWithTheArrowKeys) {
     }
     EXPECT_EQ(TypeReads(), expected);
     EXPECT_EQ(frame->GetSelectedRegulator(), 1);
+    // On from the selector to the view's first button ("Zmiana..." of the header).
+    wxWindow* change = nullptr;
+    for (wxWindow* child : frame->GetMainPanel()->GetChildren())
+        if (child->GetId() == 200 && child->IsShown()) change = child;
+    ASSERT_NE(change, nullptr);
+    Press(WXK_TAB);
+    EXPECT_TRUE(WaitUntilFocused(change));
 }
 
 // Tab from OK reaches the list and reads its first entry; Down walks on, one entry a press,
