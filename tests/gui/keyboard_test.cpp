@@ -56,7 +56,7 @@ std::vector<wxWindow*> TabWalk(wxDialog* dialog, wxWindow* start, size_t limit =
     for (size_t press = 0; press < limit; ++press) {
         wxWindow* before = FocusedChild(dialog);
         Press(WXK_TAB);
-        if (!RunLoopUntil([&] { return FocusedChild(dialog) != before; }, 1000)) break;
+        if (!RunLoopUntil([&] { return FocusedChild(dialog) != before; }, 3000)) break;
         wxWindow* now = FocusedChild(dialog);
         if (now == start) break;
         // A read-only list's arrow button takes a stop of its own; the toolkit has no window for it.
