@@ -42,9 +42,11 @@ DlgAnalogOut::DlgAnalogOut(LiveEditorOwner* owner, const wxString& title, ReadRe
     writeErrorText = U8("Błąd komunikacyjny: zapis danych");
     writeErrorCaption = U8("Błąd");
 
+    // Made in the order they stand (the switching input d below the alternative one): Tab
+    // follows creation.
     sources[SOURCE_PRIMARY] = MakeCombo(SourceListItems(AnalogOutSourceList));
-    sources[SOURCE_SWITCH] = MakeCombo(SourceListItems(BinarySourceList));
     sources[SOURCE_ALTERNATIVE] = MakeCombo(SourceListItems(AnalogSourceList));
+    sources[SOURCE_SWITCH] = MakeCombo(SourceListItems(BinarySourceList));
     const SwitchDiagram diagram = BuildSwitchDiagram(this, sources[SOURCE_PRIMARY], sources[SOURCE_ALTERNATIVE],
                                                      sources[SOURCE_SWITCH], U8("Mux XXX"));
     output = diagram.output;

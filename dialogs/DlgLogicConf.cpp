@@ -27,10 +27,15 @@ DlgLogicConf::DlgLogicConf(LiveEditorOwner* owner, const wxString& title, ReadRe
     wxStaticText* captions[3] = {new wxStaticText(this, wxID_ANY, U8("We #1")),
                                  new wxStaticText(this, wxID_ANY, U8("We #2")),
                                  new wxStaticText(this, wxID_ANY, U8("Wyjście"))};
-    for (wxCheckBox*& box : negated) box = new wxCheckBox(this, wxID_ANY, U8("negacja"));
-    for (jwxCombo*& input : inputs) input = MakeCombo(sources);
+    // Made in the order they stand, each negation before the input list below it: Tab follows
+    // creation.
+    for (int i = 0; i < 2; ++i) {
+        negated[i] = new wxCheckBox(this, wxID_ANY, U8("negacja"));
+        inputs[i] = MakeCombo(sources);
+    }
     andButton = new wxRadioButton(this, wxID_ANY, U8("AND"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     xorButton = new wxRadioButton(this, wxID_ANY, U8("XOR"));
+    negated[2] = new wxCheckBox(this, wxID_ANY, U8("negacja"));
 
     auto captionRow = [&](int i) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);

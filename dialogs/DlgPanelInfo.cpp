@@ -6,8 +6,30 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "comm/PanelRecords.h"
 #include "widgets/FramedBox.h"
+
+namespace {
+// The toolkit moves the focus itself (wx's Navigate does nothing here), but the grid keeps Tab
+// from it: the next control that takes the keyboard, in tab order, round the dialog.
+void FocusNextControl(wxWindow* from, bool forward) {
+    const wxWindowList& siblings = from->GetParent()->GetChildren();
+    std::vector<wxWindow*> order(siblings.begin(), siblings.end());
+    if (!forward) std::reverse(order.begin(), order.end());
+    const auto start = std::find(order.begin(), order.end(), from);
+    if (start == order.end()) return;
+    for (size_t step = 1; step < order.size(); ++step) {
+        wxWindow* next = order[(static_cast<size_t>(start - order.begin()) + step) % order.size()];
+        if (next->CanAcceptFocusFromKeyboard() && next->IsShownOnScreen()) {
+            next->SetFocus();
+            return;
+        }
+    }
+}
+}  // namespace
 
 wxString DlgPanelInfo::TypeText(const PanelIdent& ident) {
     return wxString::Format(wxASCII_STR("QM-%03X"), static_cast<unsigned>(ident.typeCode));
@@ -40,6 +62,10 @@ DlgPanelInfo::DlgPanelInfo(wxWindow* parent, const wxString& title, const PanelI
     grid->EnableEditing(false);
     grid->SetRowLabelSize(0);
     grid->SetColLabelSize(0);
+    // Tab leaves the grid for the next control from any cell instead of moving the cell cursor
+    // (the grid's own "leave" mode leaves only from the last column), so OK is reached with the
+    // keyboard.
+    grid->Bind(wxEVT_GRID_TABBING, [this](wxGridEvent& event) { FocusNextControl(grid, !event.ShiftDown()); });
     static const char* const kCaptions[] = {"Typ panelu", "Wersja firmware", "Numer fabryczny"};
     const wxString values[] = {TypeText(*ident), VersionText(*ident), SerialText(*ident)};
     for (int row = 0; row < 3; ++row) {

@@ -1,6 +1,7 @@
 #include "dialogs/LiveEditor.h"
 
 #include "dialogs/ConfigCommand.h"
+#include "widgets/ListCursor.h"
 #include "widgets/MesgBox.h"
 #include "widgets/WaitWindow.h"
 
@@ -43,15 +44,24 @@ void LiveEditor::FinishEditorLayout() {
     FindWindow(wxID_OK)->SetFocus();
     Bind(wxEVT_LISTBOX, &LiveEditor::OnSelectEntry, this);
     Bind(wxEVT_LISTBOX_DCLICK, &LiveEditor::OnActivateEntry, this);
+    // Seen before the toolkit's own handling of the press, which reports the choice.
+    list->Bind(wxEVT_KEY_DOWN, &LiveEditor::OnListInput, this);
+    list->Bind(wxEVT_LEFT_DOWN, &LiveEditor::OnListInput, this);
+    list->Bind(wxEVT_LEFT_DCLICK, &LiveEditor::OnListInput, this);
     Bind(wxEVT_BUTTON, &LiveEditor::OnButton, this);
     Bind(wxEVT_CLOSE_WINDOW, &LiveEditor::OnCloseWindow, this);
     UpdateControls();
 }
 
 void LiveEditor::UpdateControls() {
+    wxWindow* focus = FindFocus();
+    const bool focusHere = focus && IsDescendant(focus);
     list->Enable();
     EnableEntryControls(valid);
     if (saveButton) saveButton->Enable(modified);
+    // A control disabled while it has the keyboard ("Zapisz" once written) leaves the dialog
+    // with no focus at all: the list, from where the user goes on, takes it.
+    if (focusHere && !focus->IsEnabled()) list->SetFocus();
 }
 
 void LiveEditor::OnEntryChanged(wxCommandEvent&) {
@@ -61,16 +71,38 @@ void LiveEditor::OnEntryChanged(wxCommandEvent&) {
     UpdateControls();
 }
 
-void LiveEditor::RestoreSelection() { list->SetSelection(current >= 0 ? current : wxNOT_FOUND); }
+void LiveEditor::RestoreSelection() {
+    restoring = true;
+    list->SetSelection(current >= 0 ? current : wxNOT_FOUND);
+    // The keyboard cursor goes back too, so that the next arrow key moves on from the current
+    // entry rather than from the one the user had moved to.
+    if (current >= 0) SetListCursor(list, current);
+    restoring = false;
+}
 
-void LiveEditor::OnSelectEntry(wxCommandEvent&) { ChooseEntry(list->GetSelection()); }
+void LiveEditor::OnListInput(wxEvent& event) {
+    pressChose = false;
+    event.Skip();
+}
+
+void LiveEditor::OnSelectEntry(wxCommandEvent&) {
+    if (restoring) return;
+    pressChose = true;
+    ChooseEntry(list->GetSelection());
+}
 
 void LiveEditor::OnActivateEntry(wxCommandEvent& event) {
     // The toolkit takes a second click on an entry soon after a first one at the same spot for
     // a double click: it activates the entry without selecting it. After "Anuluj" put the
-    // selection back, such a click on the other entry is still the user choosing it.
+    // selection back, such a click on the other entry is still the user choosing it. Space
+    // activates the row it has just selected: that press has chosen already. An activation that
+    // is no choice goes on to the toolkit (Return on the list presses the default button).
     const int activated = event.GetInt();
-    if (activated < 0 || activated == current || activated == list->GetSelection()) return;
+    if (pressChose || activated < 0 || activated == current || activated == list->GetSelection()) {
+        event.Skip();
+        return;
+    }
+    pressChose = true;
     list->SetSelection(activated);
     ChooseEntry(activated);
 }

@@ -85,8 +85,12 @@ protected:
 
 private:
     void OnSelectEntry(wxCommandEvent& event);
-    // A double click; the second click of one may be the user choosing another entry.
+    // An activated entry (a double click, Space, Return): a choice only when nothing else of
+    // the same press chose already; the second click of a double click may be the user
+    // choosing another entry.
     void OnActivateEntry(wxCommandEvent& event);
+    // A key or a mouse button pressed on the list: the start of a new choice.
+    void OnListInput(wxEvent& event);
     // Leaves the current entry (asking first when it has edits) and reads the chosen one.
     void ChooseEntry(int chosen);
     void OnButton(wxCommandEvent& event);
@@ -108,4 +112,9 @@ private:
     int current = -1;
     bool modified = false;
     bool valid = false;
+    // One press on the list may report a choice twice (Space selects the row and then activates
+    // it): set once the press chose, cleared by the next press.
+    bool pressChose = false;
+    // Set while the selection is put back, which may report it as a choice again.
+    bool restoring = false;
 };

@@ -39,6 +39,9 @@ DlgRegType::DlgRegType(wxWindow* parent, const wxString& title, ParamValue** ite
     SetSizer(top);
     top->SetSizeHints(this);
     Centre(wxBOTH);
+    // The toolkit would start on the button highest up, whichever channel it belongs to: the
+    // dialog opens on the first channel's choice.
+    buttons[0][typesRead[0] < kTypes ? typesRead[0] : 0]->SetFocus();
 }
 
 int DlgRegType::ShowModal() {

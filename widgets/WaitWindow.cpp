@@ -21,6 +21,12 @@ WaitWindow::WaitWindow(wxWindow* parent, const wxString& messageText, const wxSt
     sizer->Fit(this);
 
     if (parent && parent->IsEnabled()) {
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus && (focus == parent || parent->IsDescendant(focus))) {
+            focusBefore = focus;
+            // Never a window outside the parent (a dialog's parent is another top-level window).
+            if (focus != parent) focusParent = focus->GetParent();
+        }
         parent->Enable(false);
         reenableParent = true;
     }
@@ -30,7 +36,23 @@ WaitWindow::WaitWindow(wxWindow* parent, const wxString& messageText, const wxSt
 
 WaitWindow::~WaitWindow() {
     // A parent that is itself being destroyed (it takes its child windows with it) is left alone.
-    if (reenableParent && parent && !parent->IsBeingDeleted()) parent->Enable(true);
+    if (!reenableParent || !parent || parent->IsBeingDeleted()) return;
+    parent->Enable(true);
+    RestoreFocus();
+}
+
+namespace {
+bool CanTakeFocus(const wxWindow* window) {
+    return window && !window->IsBeingDeleted() && window->IsShownOnScreen() && window->IsEnabled();
+}
+}  // namespace
+
+void WaitWindow::RestoreFocus() {
+    // Nothing is set when the focus was elsewhere (another window, or none) when the wait began.
+    if (wxWindow* focus = focusBefore.get(); CanTakeFocus(focus) && focus->AcceptsFocus())
+        focus->SetFocus();
+    else if (wxWindow* container = focusParent.get(); CanTakeFocus(container))
+        container->SetFocus();
 }
 
 void WaitWindow::SetMessage(const wxString& text) {

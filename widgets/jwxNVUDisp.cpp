@@ -25,6 +25,15 @@ const unsigned char jwxNVUDisp::valueFallback[3] = {198, 225, 198};
 namespace {
 wxColour Or(const wxColour& colour, const wxColour& fallback) { return colour.IsOk() ? colour : fallback; }
 
+// A part only shows: it never takes the keyboard, so Tab passes the read-outs by and a click on
+// one does not take the focus from the control the user works with.
+class ReadoutPart : public wxWindow {
+public:
+    explicit ReadoutPart(wxWindow* parent)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER) {}
+    bool AcceptsFocus() const override { return false; }
+};
+
 // The caption has no background of its own: it shows on the parent's, which follows the
 // desktop theme. Black stays where it is readable there (a light theme); on a dark
 // background the caption takes the text colour the theme gives its labels.
@@ -54,7 +63,7 @@ jwxNVUDisp::jwxNVUDisp(wxWindow* parent, const wxString& caption, const wxString
         wxCoord w = 0, h = 0;
         dc.GetTextExtent(sample, &w, &h, nullptr, nullptr, &font);
         *extent = wxSize(w, h);
-        wxWindow* window = new wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
+        wxWindow* window = new ReadoutPart(parent);
         // The toolkit draws the window's background itself; the default style would build a
         // device context for an erase event nobody handles at every repaint of a new value.
         window->SetBackgroundStyle(wxBG_STYLE_SYSTEM);

@@ -274,6 +274,98 @@ TEST_F(LiveEditorTest, EntryClickedAgainAfterCancelAsksAgain) {
     }
 }
 
+void Press(int key, int modifiers = wxMOD_NONE) {
+    wxUIActionSimulator keys;
+    keys.Char(key, modifiers);
+}
+
+// Space on another entry both selects and activates it: one choice, so one question, and with
+// "Tak" one write (here refused: the selection stays, and nothing else may try the write again).
+// Space comes after "Anuluj", as the user presses it: Ctrl+Down has moved the list's cursor to
+// the other entry without selecting it.
+TEST_F(LiveEditorTest, SpaceOnAnotherEntryIsOneChoice) {
+    struct Case {
+        int menu;
+        uint16_t firstWritten;  // refused by the panel
+        std::function<void(wxDialog*)> edit;
+    };
+    const Case cases[] = {
+        {ID_RELAY_CONF, 215, [](wxDialog* dialog) { SelectCode(Lists(dialog)[0], 3); }},
+        {ID_ANALOG_OUT, 880,
+         [](wxDialog* dialog) {
+             Type(dynamic_cast<DlgAnalogOut*>(dialog)->GetField(DlgAnalogOut::UPPER_LIMIT), "0.5");
+         }},
+        {ID_LOGIC_CONF, 768, [](wxDialog* dialog) { Toggle(Children<wxCheckBox>(dialog)[0]); }},
+    };
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        Modify(c.firstWritten, [](sim::SimParam& p) { p.readOnly = true; });
+        ModalAnswer answer;
+        answer.Expect([&](wxDialog* dialog) {
+            LiveEditor* editor = Editor(dialog);
+            EXPECT_TRUE(WaitUntilPainted(dialog));
+            ClickEntry(dialog, 0);
+            EXPECT_TRUE(RunLoopUntil([&] { return editor->GetCurrentEntry() == 0; }, 5000));
+            c.edit(dialog);
+            ClickEntry(dialog, 1);  // "Anuluj"
+            EXPECT_TRUE(RunLoopUntil([&] { return answer.Records().size() == 2u; }, 5000));
+            EXPECT_TRUE(WaitUntilFocused(EntryList(dialog)));
+            // Answered "Anuluj", then "Tak" with the refused write and its message.
+            for (size_t shown : {3u, 5u}) {
+                SCOPED_TRACE(shown);
+                panel.ClearRequests();
+                Press(WXK_DOWN, wxMOD_CONTROL);
+                Press(WXK_SPACE);
+                EXPECT_TRUE(RunLoopUntil([&] { return answer.Records().size() >= shown; }, 5000))
+                    << "Space was not taken as a choice";
+                EXPECT_EQ(answer.Records().size(), shown);
+                EXPECT_EQ(editor->GetCurrentEntry(), 0);
+                EXPECT_EQ(EntryList(dialog)->GetSelection(), 0);
+            }
+            EXPECT_EQ(Writes().size(), 1u);
+            EXPECT_TRUE(Reads().empty());
+            ModalAnswer::Click(dialog, wxID_OK);
+            if (dialog->IsModal()) dialog->EndModal(wxID_OK);  // the script ran out early
+            return wxID_NONE;
+        });
+        answer.Expect(wxID_CANCEL).Expect(wxID_CANCEL).Expect(wxID_YES).Expect(wxID_OK).Expect(wxID_NO);
+        RunMenu(c.menu);
+        EXPECT_EQ(answer.PendingAnswers(), 0u);
+        Modify(c.firstWritten, [](sim::SimParam& p) { p.readOnly = false; });
+    }
+}
+
+// "Anuluj" puts the list's cursor back with its selection: the next Down moves on from the
+// current entry, not from the one the user had moved to (from P4: Down, "Anuluj", Down, "Nie"
+// reads P5).
+TEST_F(LiveEditorTest, CursorGoesBackWithTheSelection) {
+    Connect();
+    ModalAnswer answer;
+    answer.Expect([&](wxDialog* dialog) {
+        LiveEditor* editor = Editor(dialog);
+        EXPECT_TRUE(WaitUntilPainted(dialog));
+        ClickEntry(dialog, 3);
+        EXPECT_TRUE(RunLoopUntil([&] { return editor->GetCurrentEntry() == 3; }, 5000));
+        SelectCode(Lists(dialog)[0], 3);
+        EXPECT_TRUE(WaitUntilFocused(EntryList(dialog)));
+        panel.ClearRequests();
+        for (size_t shown : {2u, 3u}) {
+            Press(WXK_DOWN);
+            EXPECT_TRUE(RunLoopUntil([&] { return answer.Records().size() == shown; }, 5000));
+        }
+        EXPECT_EQ(editor->GetCurrentEntry(), 4);
+        EXPECT_EQ(Reads(), (Codes{219, 873, 872}));
+        ModalAnswer::Click(dialog, wxID_OK);
+        if (dialog->IsModal()) dialog->EndModal(wxID_OK);
+        return wxID_NONE;
+    });
+    answer.Expect(wxID_CANCEL).Expect(wxID_NO);
+    RunMenu(ID_RELAY_CONF);
+    EXPECT_EQ(answer.PendingAnswers(), 0u);
+    EXPECT_TRUE(Writes().empty());
+}
+
 // Without a valid entry nothing is read or written: a cleared list selection reads nothing, a
 // record whose read failed cannot be saved, the frame's callbacks refuse an index outside the
 // area, and a list that does not know the code read writes that code back.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/panel.h>
 #include <wx/statbmp.h>
+#include <wx/uiaction.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "resources/Resources.h"
+#include "support/gui_ScreenWait.h"
 #include "widgets/WaitWindow.h"
 #include "widgets/WaitWindowIndicator.h"
 
@@ -91,6 +95,37 @@ TEST_F(WaitWindowTest, ParentDestroyedWhileShownTakesTheWindowAlong) {
     frame = nullptr;
     EXPECT_FALSE(shown);
     for (wxWindow* window : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<WaitWindow*>(window), nullptr);
+}
+
+// Disabling the parent takes the keyboard focus away; the window that enables the parent again
+// gives it back to the control that had it or, when that control can no longer take it, lets
+// the control's panel choose (here its other button).
+TEST_F(WaitWindowTest, FocusComesBackAfterTheWait) {
+    enum Change { NONE, DESTROYED, DISABLED, HIDDEN };
+    for (Change change : {NONE, DESTROYED, DISABLED, HIDDEN}) {
+        SCOPED_TRACE(change);
+        auto* panel = new wxPanel(frame);
+        auto* first = new wxButton(panel, wxID_ANY, wxASCII_STR("first"), wxPoint(10, 10));
+        auto* second = new wxButton(panel, wxID_ANY, wxASCII_STR("second"), wxPoint(10, 60));
+        frame->SendSizeEvent();
+        ASSERT_TRUE(WaitUntilPainted(frame));
+        // With no window manager the display gives the keyboard to the window under the pointer.
+        wxUIActionSimulator().MouseMove(frame->GetScreenPosition() + wxPoint(300, 300));
+        second->SetFocus();
+        ASSERT_TRUE(WaitUntilFocused(second));
+        WaitWindow* outer = Make();
+        delete Make();  // a nested wait leaves the parent disabled and the focus alone
+        EXPECT_FALSE(frame->IsEnabled());
+        wxWindow* expected = second;
+        if (change == DESTROYED) delete second;
+        if (change == DISABLED) second->Disable();
+        if (change == HIDDEN) second->Hide();
+        if (change != NONE) expected = first;
+        delete outer;
+        EXPECT_TRUE(WaitUntilFocused(expected));
+        EXPECT_EQ(wxWindow::FindFocus(), expected);
+        delete panel;
+    }
 }
 
 // The panel client's wait indication for the windows: "trwa komunikacja" over the parent while
