@@ -114,7 +114,24 @@ TEST(GeometryCheckTest, EachFaultIsFoundAndNamed) {
              auto* field = new wxTextCtrl(&w.dialog, wxID_ANY, wxASCII_STR("-1234.567"), wxPoint(10, 10));
              field->SetSize(40, field->GetBestSize().GetHeight());
          },
-         {"wxTextCtrl", "smaller than"}},
+         {"wxTextCtrl", "shows \"-1234.567\"", "in a text area of"}},
+        // Wide enough for the text with the margins the toolkit reckons, one pixel short of the
+        // entry's own: the text's last pixel is scrolled out of sight.
+        {"a field a pixel short of its padding",
+         [](HandPlaced& w) {
+             auto* field = new wxTextCtrl(&w.dialog, wxID_ANY, wxASCII_STR("-10000"), wxPoint(10, 10));
+             const int needs = field->GetSizeFromText(field->GetValue()).GetWidth();
+             field->SetSize(needs, field->GetBestSize().GetHeight());
+         },
+         {"wxTextCtrl", "shows \"-10000\"", "in a text area of"}},
+        {"a field lower than its text",
+         [](HandPlaced& w) {
+             auto* field = new wxTextCtrl(&w.dialog, wxID_ANY, wxASCII_STR("12.5"), wxPoint(10, 10));
+             field->SetFont(field->GetFont().Scaled(4.0f));
+             field->SetSize(200, 20);
+             w.Label("beside", 10, 100);  // a sole child would be stretched over the dialog
+         },
+         {"wxTextCtrl", "shows \"12.5\" from y", "outside its text area"}},
         {"a read-out part cut inside its window",
          [](HandPlaced& w) {
              auto* part = new wxWindow(&w.dialog, wxID_ANY, wxPoint(10, 10), wxSize(20, 20));
