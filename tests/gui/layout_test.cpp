@@ -127,8 +127,7 @@ TEST(GeometryCheckTest, EachFaultIsFoundAndNamed) {
         {"a field lower than its text",
          [](HandPlaced& w) {
              auto* field = new wxTextCtrl(&w.dialog, wxID_ANY, wxASCII_STR("12.5"), wxPoint(10, 10));
-             field->SetFont(field->GetFont().Scaled(4.0f));
-             field->SetSize(200, 20);
+             field->SetSize(200, 10);
              w.Label("beside", 10, 100);  // a sole child would be stretched over the dialog
          },
          {"wxTextCtrl", "shows \"12.5\" from y", "outside its text area"}},
