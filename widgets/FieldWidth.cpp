@@ -8,21 +8,18 @@
 #include <algorithm>
 
 namespace {
-// The field's padding and border left and right of its text. The toolkit's own estimate
-// (GetSizeFromTextSize) falls a pixel short of GTK's entry, so the entry's style is read too and
-// the larger of the two is taken.
+// The field's padding and border left and right of its text, from the GTK entry's own style:
+// the area its text is drawn in is exactly that much narrower than the field. (The toolkit's
+// GetSizeFromTextSize gives a pixel less for a field not yet shown and more once it is.)
 int SideMargins(const wxTextCtrl* field) {
-    int margins = field->GetSizeFromTextSize(0).GetWidth();
     GtkWidget* entry = field->GetHandle();
-    if (entry && GTK_IS_WIDGET(entry)) {
-        GtkStyleContext* style = gtk_widget_get_style_context(entry);
-        const GtkStateFlags state = gtk_style_context_get_state(style);
-        GtkBorder padding{}, border{};
-        gtk_style_context_get_padding(style, state, &padding);
-        gtk_style_context_get_border(style, state, &border);
-        margins = std::max(margins, padding.left + padding.right + border.left + border.right);
-    }
-    return margins;
+    if (!entry || !GTK_IS_WIDGET(entry)) return field->GetSizeFromTextSize(0).GetWidth();
+    GtkStyleContext* style = gtk_widget_get_style_context(entry);
+    const GtkStateFlags state = gtk_style_context_get_state(style);
+    GtkBorder padding{}, border{};
+    gtk_style_context_get_padding(style, state, &padding);
+    gtk_style_context_get_border(style, state, &border);
+    return padding.left + padding.right + border.left + border.right;
 }
 }  // namespace
 

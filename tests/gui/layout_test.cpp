@@ -115,8 +115,8 @@ TEST(GeometryCheckTest, EachFaultIsFoundAndNamed) {
              field->SetSize(40, field->GetBestSize().GetHeight());
          },
          {"wxTextCtrl", "shows \"-1234.567\"", "in a text area of"}},
-        // Wide enough for the text with the margins the toolkit reckons, one pixel short of the
-        // entry's own: the text's last pixel is scrolled out of sight.
+        // Wide enough for the text with the margins the toolkit reckons for a field not yet
+        // shown, a pixel short of the entry's own: the text's last pixel is out of sight.
         {"a field a pixel short of its padding",
          [](HandPlaced& w) {
              auto* field = new wxTextCtrl(&w.dialog, wxID_ANY, wxASCII_STR("-10000"), wxPoint(10, 10));
