@@ -47,6 +47,8 @@ void MyFrame::BuildReadoutPanel() {
             box->Add(newReadout(0, U8("temperatura "), "XXX,XX", degreesSample), 0, wxEXPAND);
             box->Add(newReadout(1, U8("temperatura2 "), "XXX,XX", degreesSample), 0, wxEXPAND);
             box->Add(newReadout(2, U8("wilgotność "), "XXX,XX", U8("%")), 0, wxEXPAND);
+            // The lowest temperature the 16-bit field carries.
+            for (int i = 0; i < 2; ++i) m_readouts[i]->FitValueText(FormatDecimal(-32768 * 0.01, 2));
             AlignReadoutWidths(3, m_readouts, 5);
             m_readouts[0]->SetUnitText(U8("°C"));
             m_readouts[1]->SetUnitText(U8("°C"));

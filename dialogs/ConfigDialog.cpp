@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "comm/NumberText.h"
+#include "widgets/FieldWidth.h"
 #include "widgets/FramedBox.h"
 #include "widgets/LayoutHelpers.h"
 #include "widgets/MesgBox.h"
@@ -56,8 +57,15 @@ int ConfigDialog::ChosenCode(const jwxCombo* list, int codeRead) {
     return chosen < 0 ? codeRead : chosen;
 }
 
-wxTextCtrl* ConfigDialog::MakeText(const wxString& text, int width) {
-    return new wxTextCtrl(this, wxID_ANY, text, wxDefaultPosition, wxSize(width, -1));
+wxTextCtrl* ConfigDialog::MakeText(const wxString& text, int width, const std::vector<wxString>& widest) {
+    auto* field = new wxTextCtrl(this, wxID_ANY, text, wxDefaultPosition, wxSize(width, -1));
+    if (width > 0 && !widest.empty()) SetFieldWidth(field, widest, width);
+    return field;
+}
+
+std::vector<wxString> ConfigDialog::WidestDecimalTexts(DecimalForm form) {
+    if (form == DecimalForm::READOUT) return {wxASCII_STR("-10000"), wxASCII_STR("-32768")};
+    return {wxASCII_STR("-3276.8"), wxASCII_STR("-32.768")};
 }
 
 namespace {
@@ -69,7 +77,7 @@ wxString DecimalFieldText(const DecimalValue& value, bool readoutForm) {
 }  // namespace
 
 wxTextCtrl* ConfigDialog::MakeDecimalText(const DecimalValue& valueRead, int width, DecimalForm form) {
-    wxTextCtrl* field = MakeText(wxString(), width);
+    wxTextCtrl* field = MakeText(wxString(), width, WidestDecimalTexts(form));
     ShowDecimal(field, valueRead, form);
     return field;
 }

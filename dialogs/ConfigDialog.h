@@ -57,7 +57,9 @@ protected:
     jwxCombo* MakeCombo(const std::vector<wxString>& items);
     // The code a list stands for now: its selection, or the code read when it has none.
     static int ChosenCode(const jwxCombo* list, int codeRead);
-    wxTextCtrl* MakeText(const wxString& text, int width = -1);
+    // A one-line field width pixels wide (the toolkit's width for -1). A field of a fixed width
+    // given the widest texts it will hold is made wider where its font needs that for them.
+    wxTextCtrl* MakeText(const wxString& text, int width = -1, const std::vector<wxString>& widest = {});
 
     // --- Decimal fields: the only way a dialog shows a packed decimal it read. The text shown
     // may round the value (four characters, at most three decimals, four significant digits
@@ -67,8 +69,12 @@ protected:
         READOUT,  // the read-outs' four-character form ("21.50", "1.235")
         STORED,   // every decimal the value carries (at most 3), no padding ("21.5", "-250")
     };
+    // A field of a fixed width is at least that wide and holds the widest text of its form whole.
     wxTextCtrl* MakeDecimalText(const DecimalValue& valueRead, int width = -1,
                                 DecimalForm form = DecimalForm::READOUT);
+    // The widest texts a decimal field shows in a form: the panel's value carries a 16-bit
+    // mantissa, so "-32768" (read-out form) and "-3276.8" (every decimal) are the longest.
+    static std::vector<wxString> WidestDecimalTexts(DecimalForm form);
     // Shows a (new) value read in a field, as MakeDecimalText does: for fields made before
     // their value is known and for the live editors' next record.
     void ShowDecimal(wxTextCtrl* field, const DecimalValue& valueRead, DecimalForm form = DecimalForm::READOUT);

@@ -50,7 +50,10 @@ DlgAnalogOut::DlgAnalogOut(LiveEditorOwner* owner, const wxString& title, ReadRe
     const SwitchDiagram diagram = BuildSwitchDiagram(this, sources[SOURCE_PRIMARY], sources[SOURCE_ALTERNATIVE],
                                                      sources[SOURCE_SWITCH], U8("Mux XXX"));
     output = diagram.output;
-    for (wxTextCtrl*& field : fields) field = MakeText(wxString(), 60);
+    // Decimals with every place they carry, and limits of -32.768 .. 32.767 in thousandths.
+    std::vector<wxString> widest = WidestDecimalTexts(DecimalForm::STORED);
+    widest.push_back(LimitText(-32768));
+    for (wxTextCtrl*& field : fields) field = MakeText(wxString(), 60, widest);
 
     auto text = [this](const char* label) { return new wxStaticText(this, wxID_ANY, U8(label)); };
     wxStaticText* left[4] = {text(""), text(""), text("min"), text("max")};

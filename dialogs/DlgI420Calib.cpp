@@ -3,11 +3,15 @@
 #include "comm/NumberText.h"
 #include "comm/ParamValue.h"
 
+namespace {
+wxString ThousandthsText(unsigned value) { return wxString::Format(wxASCII_STR("%.3f"), value * 0.001); }
+}  // namespace
+
 DlgI420Calib::DlgI420Calib(wxWindow* parent, const wxString& title, ParamValue** records, long style,
                            wxWindowID id)
     : ConfigDialog(parent, title, wxString::FromUTF8("Kalibracja wejść 4-20mA"), style, id) {
     for (int i = 0; i < kInputCount; ++i) {
-        texts[i] = MakeText(wxString::Format(wxASCII_STR("%.3f"), records[i]->GetU16() * 0.001), 60);
+        texts[i] = MakeText(ThousandthsText(records[i]->GetU16()), 60, {ThousandthsText(0xFFFF)});
         AddRow(wxString::Format(wxASCII_STR("We #%d"), i + 1), texts[i]);
     }
     FinishLayout();

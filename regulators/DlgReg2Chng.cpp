@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "comm/NumberText.h"
 #include "comm/ParamValue.h"
@@ -30,9 +31,13 @@ unsigned DlgReg2Chng::MaxTenths(int position) { return position == T3 ? 0xFF : 0
 DlgReg2Chng::DlgReg2Chng(wxWindow* parent, const wxString& title, ParamValue* const items[kItemCount], long style,
                          wxWindowID id)
     : ConfigDialog(parent, title, wxString::FromUTF8("Konfiguracja PID"), style, id) {
+    // The fields line up in columns of one width, wide enough for the widest decimal and the
+    // longest time (65535 tenths).
+    std::vector<wxString> widest = WidestDecimalTexts(DecimalForm::READOUT);
+    widest.push_back(TenthsText(0xFFFF));
     wxStaticText* captions[kFieldCount] = {};
     for (int i = 0; i < kFieldCount; ++i) {
-        fields[i] = MakeText(wxString(), kFieldWidth);
+        fields[i] = MakeText(wxString(), kFieldWidth, widest);
         captions[i] = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(kCaptions[i]));
     }
     // A caption and its field, the field stretching when asked.

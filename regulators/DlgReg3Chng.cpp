@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "comm/ParamValue.h"
 #include "regulators/TimedTimeText.h"
@@ -38,10 +39,11 @@ DlgReg3Chng::DlgReg3Chng(wxWindow* parent, const wxString& title, ParamValue** i
 
     // t1 and t2 with their units; the radio pair sets the unit the typed number is read in.
     const Item timeItems[2] = {ITEM_T1, ITEM_T2};
+    const std::vector<wxString> widestTimes = {TimedTimeText(kMaxTime, false), TimedTimeText(kMaxTime, true)};
     const Item unitItems[2] = {ITEM_T1_MINUTES, ITEM_T2_MINUTES};
     for (int i = 0; i < 2; ++i) {
         const bool minutes = items[unitItems[i]]->GetU8() != 0;
-        timeFields[i] = MakeText(TimedTimeText(items[timeItems[i]]->GetU16(), minutes), kFieldWidth);
+        timeFields[i] = MakeText(TimedTimeText(items[timeItems[i]]->GetU16(), minutes), kFieldWidth, widestTimes);
         secondsRadio[i] = new wxRadioButton(this, kUnitRadioId, TimedTimeUnit(false), wxDefaultPosition,
                                             wxDefaultSize, wxRB_GROUP);
         minutesRadio[i] = new wxRadioButton(this, kUnitRadioId, TimedTimeUnit(true));
@@ -49,17 +51,21 @@ DlgReg3Chng::DlgReg3Chng(wxWindow* parent, const wxString& title, ParamValue** i
         wxRadioButton* pair[2] = {secondsRadio[i], minutesRadio[i]};
         AddTimeRow(numberCaptions[2 + i], timeFields[i], pair);
     }
-    timeFields[2] = MakeText(TimedTimeText(items[ITEM_T3]->GetU8(), false), kFieldWidth);
+    timeFields[2] = MakeText(TimedTimeText(items[ITEM_T3]->GetU8(), false), kFieldWidth, widestTimes);
     AddTimeRow(numberCaptions[4], timeFields[2], nullptr);
     Box()->AddSpacer(8);
     AlignLabelWidths(5, numberCaptions, 4);
     // A time row holds its unit pair where the set-point row holds the SP2 caption and field.
     // Fields at least this wide keep the time rows the narrower ones, so the time fields can
-    // take the SP1 field's width at any dialog size without pushing their units out.
+    // take the SP1 field's width at any dialog size without pushing their units out. All five
+    // take the width the widest of their texts needs in the font.
     const int pairWidth = kUnitPairMargin + secondsRadio[0]->GetBestSize().GetWidth() + kUnitSpacing +
                           minutesRadio[0]->GetBestSize().GetWidth();
     const int setPoint2Width = kSetPointSpacing + numberCaptions[1]->GetMinSize().GetWidth() + 4 * kGap;
-    const wxSize fieldSize(std::max(kFieldWidth, pairWidth - setPoint2Width), -1);
+    int textWidth = 0;
+    for (wxTextCtrl* field : setPointFields) textWidth = std::max(textWidth, field->GetMinSize().GetWidth());
+    for (wxTextCtrl* field : timeFields) textWidth = std::max(textWidth, field->GetMinSize().GetWidth());
+    const wxSize fieldSize(std::max(textWidth, pairWidth - setPoint2Width), -1);
     for (wxTextCtrl* field : setPointFields) field->SetMinSize(fieldSize);
     for (wxTextCtrl* field : timeFields) field->SetMinSize(fieldSize);
 

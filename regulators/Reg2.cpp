@@ -176,6 +176,8 @@ void Reg2::OnAlgorithm() {
     box->Add(new wxStaticText(m_parent, wxID_ANY, U8("Status:")), 0, wxALL, 3);
     for (int line = 0; line < 2; ++line) {
         m_statusLines[line] = MakeReadout(wxString(), U8("XXXXXXXXXXXX"));
+        // The longest line: both learnt travel times at their 16-bit limit.
+        m_statusLines[line]->FitValueText(wxString::FromUTF8(ServoTravelTimes().Report(0, 3, 0xFFFF, 0xFFFF).second));
         box->Add(m_statusLines[line], 0, wxTOP, line);
     }
     AnnounceAlgorithmBox();

@@ -105,6 +105,16 @@ jwxNVUDisp::jwxNVUDisp(wxWindow* parent, const wxString& caption, const wxString
 
 jwxNVUDisp::~jwxNVUDisp() = default;
 
+void jwxNVUDisp::FitValueText(const wxString& widest) {
+    wxCoord width = 0, height = 0;
+    valueLabel->GetTextExtent(widest, &width, &height);
+    const wxSize label = valueLabel->GetSize();
+    if (width <= label.GetWidth()) return;
+    valueLabel->SetSize(wxSize(width, label.GetHeight()));
+    const wxSize part = valueWindow->GetMinSize();
+    valueWindow->SetMinSize(wxSize(part.GetWidth() + width - label.GetWidth(), part.GetHeight()));
+}
+
 // A new text repaints only the part's own text; the same text again does nothing.
 void jwxNVUDisp::SetValueText(const wxString& text) { valueLabel->SetLabelText(text); }
 

@@ -22,6 +22,11 @@ public:
                long captionStyle = 0, long valueStyle = 0, long unitStyle = 0, int marginX = 1, int marginY = 1);
     ~jwxNVUDisp() override;
 
+    // Widens the value part, before it is laid out, where its sample's placeholder characters are
+    // narrower than the widest value it will show (larger fonts widen the digits and signs of a
+    // value more than the sample's width with its spare pixel).
+    void FitValueText(const wxString& widest);
+
     // Replace the shown texts; nothing is resized, a longer text is cut at the part's edge.
     void SetValueText(const wxString& text);
     void SetUnitText(const wxString& text);  // ignored without a unit part

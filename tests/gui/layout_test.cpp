@@ -22,6 +22,7 @@
 #include "regulators/Reg3.h"
 #include "regulators/RegulatorOptions.h"
 #include "sim/SimReports.h"
+#include "support/core_EventWait.h"
 #include "support/core_SysfsFixture.h"
 #include "support/gui_GeometryCheck.h"
 #include "support/gui_ModalAnswer.h"
@@ -49,7 +50,13 @@ struct HandPlaced {
     std::string Faults() {
         SettleWindows();
         std::string all;
-        for (const std::string& fault : LayoutFaults(&dialog)) all += fault + "\n";
+        // A text field is measured once GTK has laid it out, later on a busy machine: wait for
+        // that, with a bound.
+        RunLoopUntil([&] {
+            all.clear();
+            for (const std::string& fault : LayoutFaults(&dialog)) all += fault + "\n";
+            return all.find("no text area") == std::string::npos;
+        }, 3000);
         return all;
     }
 };
@@ -114,7 +121,23 @@ TEST(GeometryCheckTest, EachFaultIsFoundAndNamed) {
              auto* field = new wxTextCtrl(&w.dialog, wxID_ANY, wxASCII_STR("-1234.567"), wxPoint(10, 10));
              field->SetSize(40, field->GetBestSize().GetHeight());
          },
-         {"wxTextCtrl", "smaller than"}},
+         {"wxTextCtrl", "shows \"-1234.567\"", "in a text area of"}},
+        // Wide enough for the text with the margins the toolkit reckons for a field not yet
+        // shown, a pixel short of the entry's own: the text's last pixel is out of sight.
+        {"a field a pixel short of its padding",
+         [](HandPlaced& w) {
+             auto* field = new wxTextCtrl(&w.dialog, wxID_ANY, wxASCII_STR("-10000"), wxPoint(10, 10));
+             const int needs = field->GetSizeFromText(field->GetValue()).GetWidth();
+             field->SetSize(needs, field->GetBestSize().GetHeight());
+         },
+         {"wxTextCtrl", "shows \"-10000\"", "in a text area of"}},
+        {"a field lower than its text",
+         [](HandPlaced& w) {
+             auto* field = new wxTextCtrl(&w.dialog, wxID_ANY, wxASCII_STR("12.5"), wxPoint(10, 10));
+             field->SetSize(200, 10);
+             w.Label("beside", 10, 100);  // a sole child would be stretched over the dialog
+         },
+         {"wxTextCtrl", "shows \"12.5\" from y", "outside its text area"}},
         {"a read-out part cut inside its window",
          [](HandPlaced& w) {
              auto* part = new wxWindow(&w.dialog, wxID_ANY, wxPoint(10, 10), wxSize(20, 20));
@@ -188,6 +211,14 @@ TEST(GeometryCheckTest, HiddenWindowsAreLeftOut) {
 
 // --- The program's windows -----------------------------------------------------------------------
 
+// Lets a window shown or changed get its final sizes: the toolkit sizes windows as it draws them,
+// later on a busy machine, so the wait ends once the layout is sound or after a bound (a real
+// fault stays, and the check then reports it).
+void SettleLayout(wxWindow* window) {
+    SettleWindows();
+    RunLoopUntil([window] { return LayoutFaults(window).empty(); }, 3000);
+}
+
 // The code of the list entry drawn widest in the window's font.
 int WidestCode(wxWindow* window, const char* const list[]) {
     wxClientDC dc(window);
@@ -206,7 +237,7 @@ class LayoutTest : public RegulatorFixture {
 public:
     // Checks the main window as it stands now, named for the failure.
     void CheckFrame(const std::string& name) {
-        SettleWindows();
+        SettleLayout(frame);
         SaveWindowShot(frame, name);
         EXPECT_TRUE(LayoutIsSound(frame)) << name;
     }
@@ -219,11 +250,11 @@ public:
         };
     }
     static void CheckDialog(wxDialog* dialog, const std::string& name) {
-        SettleWindows();
+        SettleLayout(dialog);
         SaveWindowShot(dialog, name);
         EXPECT_TRUE(LayoutIsSound(dialog)) << name;
         dialog->SetSize(dialog->GetSize() + wxSize(150, 60));
-        SettleWindows();
+        SettleLayout(dialog);
         SaveWindowShot(dialog, name + " resized");
         EXPECT_TRUE(LayoutIsSound(dialog)) << name << " resized";
     }
@@ -411,7 +442,7 @@ TEST_F(LayoutTest, LiveEditors) {
             chosen.SetEventObject(list);
             chosen.SetInt(0);
             list->GetEventHandler()->ProcessEvent(chosen);
-            SettleWindows();
+            SettleLayout(dialog);
             SaveWindowShot(dialog, std::string(m.name) + " entry read");
             EXPECT_TRUE(LayoutIsSound(dialog)) << m.name << " with an entry read";
             return static_cast<int>(wxID_OK);
@@ -447,12 +478,12 @@ TEST(LayoutWindowsTest, AssistanceMonitor) {
     wxFrame owner(nullptr, wxID_ANY, wxASCII_STR("owner"));
     auto* monitor = new AssistMon(&owner, wxString::FromUTF8("Zdalna asysta"), wxASCII_STR("Asysta"),
                                   wxCAPTION | wxRESIZE_BORDER, wxID_ANY);
-    SettleWindows();
+    SettleLayout(monitor);
     EXPECT_TRUE(LayoutIsSound(monitor));
     monitor->SetStatusLine(0, wxString::FromUTF8("Oczekiwanie na proxy"));
     monitor->SetStatusLine(1, wxASCII_STR("2147483647"));
     monitor->SetStatusLine(2, wxASCII_STR("2147483647"));
-    SettleWindows();
+    SettleLayout(monitor);
     SaveWindowShot(monitor, "assist");
     EXPECT_TRUE(LayoutIsSound(monitor));
     monitor->Destroy();

@@ -1,5 +1,5 @@
 // The small shared widgets and helpers: fixed-width numbers, code-prefixed lists, label
-// alignment, window centring, menu switching and the password dialog.
+// alignment, number field widths, window centring, menu switching and the password dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +16,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "support/core_EventWait.h"
+#include "support/gui_GeometryCheck.h"
 #include "support/gui_ModalAnswer.h"
 #include "support/gui_ScreenWait.h"
 #include "widgets/CentreHook.h"
+#include "widgets/FieldWidth.h"
 #include "widgets/LayoutHelpers.h"
 #include "widgets/PasswordBox.h"
 #include "widgets/jwxCombo.h"
@@ -216,6 +220,38 @@ TEST_F(WidgetFixture, AlignLabelWidthsUsesTheWidestPlusExtra) {
     EXPECT_EQ(labels[2]->GetMinSize(), wxSize(55, 15));
     AlignLabelWidths(0, labels, 5);
     EXPECT_EQ(labels[0]->GetMinSize(), wxSize(86, 17));
+}
+
+// The width is exact: each text shows whole in the field as GTK lays it out, and a pixel less
+// scrolls the widest out of sight. A floor wider than that is kept.
+TEST_F(WidgetFixture, FieldWidthHoldsTheWidestTextExactlyAndKeepsItsFloor) {
+    frame->Show();
+    auto* field = new wxTextCtrl(panel, wxID_ANY, wxString(), wxPoint(10, 10), wxSize(30, -1));
+    new wxStaticText(panel, wxID_ANY, wxASCII_STR("beside"), wxPoint(10, 100));
+    const std::vector<wxString> texts = {wxASCII_STR("25.5"), wxASCII_STR("-10000")};
+    SetFieldWidth(field, texts, 0);
+    const int width = field->GetSize().GetWidth();
+    EXPECT_EQ(field->GetMinSize().GetWidth(), width);
+    auto faultText = [&] {
+        std::string all;
+        for (const std::string& fault : LayoutFaults(frame)) all += fault + "\n";
+        return all;
+    };
+    // A field not yet drawn has no text area to measure: wait for it, with a bound.
+    ASSERT_TRUE(RunLoopUntil([&] { return faultText().find("no text area") == std::string::npos; }, 3000))
+        << faultText();
+    for (const wxString& text : texts) {
+        field->ChangeValue(text);
+        EXPECT_EQ(faultText(), "") << text;
+    }
+    // GTK gives the field its new width at its next layout pass: wait for the fault, with a bound.
+    field->SetMinSize(wxSize(width - 1, -1));
+    field->SetSize(width - 1, -1);
+    EXPECT_TRUE(RunLoopUntil([&] { return faultText().find("shows \"-10000\"") != std::string::npos; }, 3000))
+        << faultText();
+
+    EXPECT_EQ(FieldWidthFor(field, texts, 400), 400);
+    EXPECT_EQ(FieldWidthFor(field, texts, width - 5), width);
 }
 
 TEST_F(WidgetFixture, MenuBarEnableAllSwitchesEveryTopMenu) {

@@ -11,6 +11,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -128,14 +130,44 @@ private:
         Fault(Describe(first) + what + Describe(second) + " by " + RectText(common) + " in " + Describe(parent));
     }
 
+    // A one-line field whose value, as GTK lays it out in the field's font, is wider than the
+    // area inside the field's padding (the field then scrolls its start or end out of sight), or
+    // whose glyphs stand above or below that area.
+    void CheckShownText(const wxTextCtrl* field) {
+        GtkWidget* handle = field->GetHandle();
+        if (!handle || !GTK_IS_ENTRY(handle)) return;
+        GtkEntry* entry = GTK_ENTRY(handle);
+        GdkRectangle area{};
+        gtk_entry_get_text_area(entry, &area);
+        if (area.width <= 0 || area.height <= 0) {
+            Fault(Describe(field) + " has no text area: it was never laid out and drawn");
+            return;
+        }
+        PangoRectangle ink{}, logical{};
+        pango_layout_get_pixel_extents(gtk_entry_get_layout(entry), &ink, &logical);
+        int offsetX = 0, offsetY = 0;
+        gtk_entry_get_layout_offsets(entry, &offsetX, &offsetY);
+        const int inkTop = offsetY + ink.y, inkBottom = inkTop + ink.height;
+        std::ostringstream out;
+        if (logical.width > area.width)
+            out << Describe(field) << " shows \"" << Utf8(field->GetValue()) << "\", " << logical.width
+                << " pixels wide, in a text area of " << area.width;
+        else if (ink.height > 0 && (inkTop < area.y || inkBottom > area.y + area.height))
+            out << Describe(field) << " shows \"" << Utf8(field->GetValue()) << "\" from y " << inkTop << " to "
+                << inkBottom << ", outside its text area from " << area.y << " to " << area.y + area.height;
+        else
+            return;
+        out << ", in " << Describe(field->GetParent());
+        Fault(out.str());
+    }
+
     // A text field, label, self-drawn text, read-out part or button smaller than it needs.
     void CheckSize(const wxWindow* window) {
         const wxSize size = window->GetSize();
         wxSize need;
         if (const auto* field = dynamic_cast<const wxTextCtrl*>(window)) {
-            if (field->IsMultiLine()) return;
-            // Its current text whole, with the field's own padding beside it.
-            need = wxSize(field->GetSizeFromText(field->GetValue()).GetWidth(), field->GetCharHeight());
+            if (!field->IsMultiLine()) CheckShownText(field);
+            return;
         } else if (const auto* label = dynamic_cast<const wxStaticText*>(window)) {
             // The text as drawn in the label's font (a read-out's texts are set without a new
             // layout, so a cached best size would still be the sample's).

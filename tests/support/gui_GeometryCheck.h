@@ -8,7 +8,9 @@
 //     wholly inside its frame: below the title and clear of the frame's line by a free pixel
 //     (a window that covers or touches the line, from inside or outside, is a fault);
 //   - two sibling static boxes side by side whose frames touch;
-//   - a text field narrower than its current text with the field's padding; a label, or the
+//   - a one-line text field whose current text, as the field lays it out, is wider than the
+//     area inside its padding (part of it scrolled out of sight) or stands above or below that
+//     area; a label, or the
 //     self-drawn text (FixedText) of a read-out's value or unit, smaller than its text as drawn
 //     in its font (a read-out's caption, value and unit change their texts without a new
 //     layout, so it is the text shown now that is measured); a read-out part smaller than its
