@@ -313,16 +313,20 @@ void ProgramTest::QuitsWithSettingsThatCannotBeSaved() {
     QuitFromTheMenu();
 
     // The notice has an empty title and stands over the main window, still shown.
+    // Without it the test goes on to the exit, the part that used to crash.
     std::vector<std::string> notices;
-    ASSERT_TRUE(WaitUntil([&] { return !(notices = WindowsNamed("")).empty(); }, 5000)) << Describe(VisibleWindows());
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const std::vector<Window> windows = VisibleWindows();
-    ASSERT_EQ(windows.size(), 2u) << Describe(windows);
-    EXPECT_EQ(WindowsNamed("mirex").size(), 1u) << Describe(windows);
-    if (const char* shots = std::getenv("MIREX_SHOT_DIR"))
-        Shell(std::string("import -window root '") + shots + "/" +
-              testing::UnitTest::GetInstance()->current_test_info()->name() + ".png'");
-    Shell("xdotool windowfocus --sync " + WindowsNamed("")[0] + " key Return 2>/dev/null");
+    if (WaitUntil([&] { return !(notices = WindowsNamed("")).empty(); }, 5000)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const std::vector<Window> windows = VisibleWindows();
+        EXPECT_EQ(windows.size(), 2u) << Describe(windows);
+        EXPECT_EQ(WindowsNamed("mirex").size(), 1u) << Describe(windows);
+        if (const char* shots = std::getenv("MIREX_SHOT_DIR"))
+            Shell(std::string("import -window root '") + shots + "/" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".png'");
+        Shell("xdotool windowfocus --sync " + notices[0] + " key Return 2>/dev/null");
+    } else {
+        ADD_FAILURE() << "no notice while the main window was up" << Describe(VisibleWindows());
+    }
 
     ExpectCleanExit();
     EXPECT_EQ(ReadFile(SettingsPath()), before);
