@@ -414,9 +414,9 @@ TEST(ReplacingFileTest, NothingCommittedLeavesTheTargetAsItWas) {
     EXPECT_FALSE(missingDir.Commit());
 }
 
-// A linked target (a file kept in a dotfile repository): the file at the end of the links gets
-// the new text, also when it is not there yet, and every link stays a link. A link into a folder
-// that is not there fails and makes no folder.
+// Links beyond the plain one (LinkedTargetStaysALink): a relative link, a chain, and a link to a
+// file not made yet (a dotfile repository's) all have the file at the end written, and every
+// link stays a link. A link into a folder that is not there fails and makes no folder.
 TEST(ReplacingFileTest, LinkedTargetIsReplacedAtTheLinksEnd) {
     struct Case {
         const char* name;
@@ -425,7 +425,6 @@ TEST(ReplacingFileTest, LinkedTargetIsReplacedAtTheLinksEnd) {
         bool endExists;
     };
     const Case cases[] = {
-        {"absolute link", "@/dots/mirex.conf", nullptr, true},
         {"relative link", "dots/mirex.conf", nullptr, true},
         {"chain of two links", "next", "dots/mirex.conf", true},
         {"link to a file not made yet", "@/dots/mirex.conf", nullptr, false},
