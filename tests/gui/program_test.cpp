@@ -312,10 +312,10 @@ void ProgramTest::QuitsWithSettingsThatCannotBeSaved() {
     ExpectConnectedMainWindowAloneOnScreen();
     QuitFromTheMenu();
 
-    // The notice has an empty title and stands over the main window, still shown.
-    // Without it the test goes on to the exit, the part that used to crash.
-    std::vector<std::string> notices;
-    if (WaitUntil([&] { return !(notices = WindowsNamed("")).empty(); }, 5000)) {
+    // The notice has an empty title and stands over the main window, still shown. Without it the
+    // test goes on to the exit, the part that used to crash. The toolkit may replace a dialog's
+    // window while it comes up, so the notice's window is looked up afresh at each step.
+    if (WaitUntil([&] { return !WindowsNamed("").empty(); }, 5000)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         const std::vector<Window> windows = VisibleWindows();
         EXPECT_EQ(windows.size(), 2u) << Describe(windows);
@@ -323,7 +323,15 @@ void ProgramTest::QuitsWithSettingsThatCannotBeSaved() {
         if (const char* shots = std::getenv("MIREX_SHOT_DIR"))
             Shell(std::string("import -window root '") + shots + "/" +
                   testing::UnitTest::GetInstance()->current_test_info()->name() + ".png'");
-        Shell("xdotool windowfocus --sync " + notices[0] + " key Return 2>/dev/null");
+        const bool answered = WaitUntil(
+            [&] {
+                const std::vector<std::string> notices = WindowsNamed("");
+                if (notices.empty()) return true;
+                Shell("xdotool windowfocus --sync " + notices.back() + " key Return 2>/dev/null");
+                return WaitUntil([&] { return WindowsNamed("").empty(); }, 1000);
+            },
+            10000);
+        EXPECT_TRUE(answered) << Describe(VisibleWindows());
     } else {
         ADD_FAILURE() << "no notice while the main window was up" << Describe(VisibleWindows());
     }
