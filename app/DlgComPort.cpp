@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "app/SettingsSaveNotice.h"
 #include "comm/PortEnumerator.h"
 #include "widgets/FramedBox.h"
 #include "widgets/LayoutHelpers.h"
@@ -111,7 +112,8 @@ void DlgComPort::StoreSelection() {
     } else if (m_ip->GetValue()) {
         store->Write(wxASCII_STR("/com/type"), wxASCII_STR("IP"));
     }
-    store->Flush();
+    // The dialog has ended its modal run: a notice goes over the window that opened it.
+    SaveSettings(GetParent());
 }
 
 void DlgComPort::OnPortSelected(wxCommandEvent& event) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 
@@ -52,6 +53,13 @@ void LogTarget::OpenFile() {
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
     file = std::fopen(path.c_str(), "a");
+    if (!file && !openFailureTold) {
+        // The program works on without its log, but that is said once: nothing else would.
+        std::fprintf(stderr, "mirex: the log file %s cannot be opened (%s); the log is lost\n", path.c_str(),
+                     std::strerror(errno));
+        std::fflush(stderr);
+        openFailureTold = true;
+    }
     fileBytes = 0;
     if (file && std::fseek(file, 0, SEEK_END) == 0) fileBytes = std::ftell(file);
 }

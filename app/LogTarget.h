@@ -13,7 +13,8 @@ class LogTarget : public wxLog {
 public:
     static constexpr long kDefaultMaxBytes = 1024 * 1024;
 
-    // An empty path, or one that cannot be opened, leaves standard error alone.
+    // An empty path leaves standard error alone; a file that cannot be opened is named on
+    // standard error once, with the reason (errors still reach standard error as usual).
     explicit LogTarget(const std::string& path, long maxBytes = kDefaultMaxBytes, bool toStderr = true);
     ~LogTarget() override;
     LogTarget(const LogTarget&) = delete;
@@ -34,6 +35,7 @@ private:
     long maxBytes;
     bool toStderr;
     std::FILE* file = nullptr;
+    bool openFailureTold = false;  // standard error was told once that the file cannot be opened
     long fileBytes = 0;  // counted as written, so that no line has to ask the file for its size
     long long stampSecond = -1;
     std::string stampSecondText;

@@ -1,5 +1,7 @@
 #include "app/MyApp.h"
 
+#include <wx/config.h>
+
 #include "app/EventModes.h"
 #include "app/LogTarget.h"
 #include "app/MyFrame.h"
@@ -27,4 +29,11 @@ void MyApp::OnFrameDestroyed(wxWindowDestroyEvent& event) {
     ExitMainLoop();
 }
 
-int MyApp::OnExit() { return 0; }
+int MyApp::OnExit() {
+    // The store goes while the program's own log target is still active (the toolkit replaces it
+    // after this), and none is made on demand later. Deleting the store saves nothing: the main
+    // window saved the settings, and said so when it could not, while it was still up.
+    wxConfigBase::DontCreateOnDemand();
+    delete wxConfigBase::Set(nullptr);
+    return 0;
+}

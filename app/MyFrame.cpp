@@ -14,6 +14,7 @@
 
 #include "app/FrameIds.h"
 #include "app/MyApp.h"
+#include "app/SettingsSaveNotice.h"
 #include "app/SettingsStore.h"
 #include "comm/PanelClient.h"
 #include "comm/PanelEvents.h"
@@ -283,7 +284,8 @@ void MyFrame::SaveGeometry() {
     store->Write(wxASCII_STR("/main/y"), static_cast<long>(position.y));
     store->Write(wxASCII_STR("/main/wi"), static_cast<long>(size.GetWidth()));
     store->Write(wxASCII_STR("/main/he"), static_cast<long>(size.GetHeight()));
-    store->Flush();
+    // At a close the frame is still up: a failure not told yet is told over it.
+    SaveSettings(this);
 }
 
 jwxNVUDisp* MyFrame::GetReadout(int index) const {

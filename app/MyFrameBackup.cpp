@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/MyFrame.h"
+#include "app/SettingsSaveNotice.h"
 #include "comm/ConfigBackupFile.h"
 #include "comm/PanelClient.h"
 #include "platform/ReplacingFile.h"
@@ -73,7 +74,7 @@ void MyFrame::OnSaveConfig(wxCommandEvent&) {
     const wxString path = AskForPath(dialog);
     if (path.empty()) return;
     store->Write(kBackupPathKey, wxFileName(path).GetPath());
-    store->Flush();
+    SaveSettings(this);
     SaveConfigToFile(path);
 }
 

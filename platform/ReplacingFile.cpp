@@ -27,6 +27,24 @@ void SyncDirectory(const std::string& directory) {
     close(dirFd);
 }
 
+// The file a chain of symbolic links ends at, the last one's target also when it does not exist
+// yet (a link kept in a dotfile repository before its file was made). A path that is no link is
+// its own end. Empty, with errno set, for a loop or a link that cannot be read.
+std::string LinkEnd(const std::string& path) {
+    std::string end = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(end.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return end;
+        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t length = readlink(end.c_str(), &target[0], target.size());
+        if (length < 0) return std::string();
+        target.resize(static_cast<size_t>(length));
+        end = target[0] == '/' ? target : DirectoryOf(end) + "/" + target;
+    }
+    errno = ELOOP;
+    return std::string();
+}
+
 }  // namespace
 
 namespace platform {
@@ -34,6 +52,7 @@ namespace platform {
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 bool ReplacingFile::Fail(const char* what) {
+    errorNumber = errno;
     error = std::string(what) + ": " + std::strerror(errno);
     failed = true;
     return false;
@@ -43,16 +62,13 @@ bool ReplacingFile::Open(const std::string& target) {
     Discard();
     failed = false;
     error.clear();
-    targetPath = target;
+    errorNumber = 0;
+    targetPath = LinkEnd(target);
+    if (targetPath.empty()) return Fail("cannot resolve the link");
     struct stat existing;
-    bool exists = lstat(target.c_str(), &existing) == 0;
-    if (exists && S_ISLNK(existing.st_mode)) {
-        targetPath = RealPath(target);
-        if (targetPath.empty()) return Fail("cannot resolve the link");
-        exists = stat(targetPath.c_str(), &existing) == 0;
-    }
+    const bool exists = stat(targetPath.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
-        errno = EINVAL;
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         return Fail("not a regular file");
     }
 

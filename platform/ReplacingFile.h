@@ -23,7 +23,8 @@ public:
 
     // Creates the temporary file for target (mode 0666 less the umask for a new file, the
     // target's own mode when it exists). A symbolic link as target is followed, so the file it
-    // points to is replaced and the link stays.
+    // points to is replaced (or made, when the link points to a name not there yet, in a folder
+    // that is) and the link stays.
     bool Open(const std::string& target);
     // Appends data; false (and the file is spoilt) after any write error, e.g. a full disk.
     bool Write(const std::string& data);
@@ -35,6 +36,8 @@ public:
 
     // What failed last, for the log.
     const std::string& Error() const { return error; }
+    // The errno behind Error(), for a message in the user's language; 0 when none.
+    int ErrorNumber() const { return errorNumber; }
     const std::string& TempPath() const { return tempPath; }
 
 private:
@@ -45,6 +48,7 @@ private:
     std::string targetPath;
     std::string tempPath;
     std::string error;
+    int errorNumber = 0;
 };
 
 }  // namespace platform

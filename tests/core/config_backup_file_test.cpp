@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <wx/file.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -411,6 +412,56 @@ TEST(ReplacingFileTest, NothingCommittedLeavesTheTargetAsItWas) {
     EXPECT_FALSE(missingDir.Open(dir.File("no/such/dir.conf")));
     EXPECT_FALSE(missingDir.Error().empty());
     EXPECT_FALSE(missingDir.Commit());
+}
+
+// Links beyond the plain one (LinkedTargetStaysALink): a relative link, a chain, and a link to a
+// file not made yet (a dotfile repository's) all have the file at the end written, and every
+// link stays a link. A link into a folder that is not there fails and makes no folder.
+TEST(ReplacingFileTest, LinkedTargetIsReplacedAtTheLinksEnd) {
+    struct Case {
+        const char* name;
+        const char* link;    // what "mirex.conf" points to
+        const char* second;  // when set, what "next" (the first link's target) points to
+        bool endExists;
+    };
+    const Case cases[] = {
+        {"relative link", "dots/mirex.conf", nullptr, true},
+        {"chain of two links", "next", "dots/mirex.conf", true},
+        {"link to a file not made yet", "@/dots/mirex.conf", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(mkdir(dir.File("dots").c_str(), 0700), 0);
+        const std::string end = dir.File("dots/mirex.conf");
+        if (c.endExists) WriteWholeFile(end, "old\n");
+        auto target = [&](const char* to) { return to[0] == '@' ? dir.path + (to + 1) : std::string(to); };
+        ASSERT_EQ(symlink(target(c.link).c_str(), dir.File("mirex.conf").c_str()), 0);
+        if (c.second) {
+            ASSERT_EQ(symlink(target(c.second).c_str(), dir.File("next").c_str()), 0);
+        }
+
+        platform::ReplacingFile file;
+        ASSERT_TRUE(file.Open(dir.File("mirex.conf"))) << file.Error();
+        ASSERT_TRUE(file.Write("new\n"));
+        ASSERT_TRUE(file.Commit()) << file.Error();
+        EXPECT_EQ(ReadWholeFile(end), "new\n");
+        struct stat info;
+        ASSERT_EQ(lstat(dir.File("mirex.conf").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        if (c.second) {
+            ASSERT_EQ(lstat(dir.File("next").c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+        }
+        EXPECT_EQ(platform::DirectoryEntries(dir.File("dots")), std::vector<std::string>{"mirex.conf"});
+    }
+
+    TempDir dir;
+    ASSERT_EQ(symlink((dir.path + "/gone/mirex.conf").c_str(), dir.File("mirex.conf").c_str()), 0);
+    platform::ReplacingFile file;
+    EXPECT_FALSE(file.Open(dir.File("mirex.conf")));
+    EXPECT_EQ(file.ErrorNumber(), ENOENT) << file.Error();
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"mirex.conf"});
 }
 
 TEST(ReplacingFileTest, WriteErrorSpoilsTheCommit) {

@@ -4,10 +4,13 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -166,6 +169,45 @@ TEST(LogTargetTest, StandardErrorGetsTheErrorsOnlyAndTheFileEverything) {
                                         "info: a message", "verbose: TX: 0286000100aa",
                                         "verbose: RX: 02860001:00:12:34", "fatal: out of memory"}));
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A log file that cannot be opened (a plain file where its folder should be, a folder where the
+// file should be): standard error gets one line naming the file and the reason, whatever is
+// logged after it; errors still reach standard error.
+TEST(LogTargetTest, FileThatCannotBeOpenedIsNamedOnStandardErrorOnce) {
+    struct Case {
+        const char* name;
+        const char* blocker;  // made as a plain file ("f:") or a folder ("d:") before the target
+        const char* log;
+        int error;
+    };
+    const Case cases[] = {
+        {"plain file as the folder", "f:state", "state/mirex/mirex.log", ENOTDIR},
+        {"folder as the file", "d:mirex.log", "mirex.log", EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = MakeTempDir("mirex-log");
+        const std::string blocker = dir + "/" + (c.blocker + 2);
+        if (c.blocker[0] == 'f') {
+            WriteWholeFile(blocker, "not a folder");
+        } else {
+            ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+        }
+        const std::string path = dir + "/" + c.log;
+        CapturedStderr captured(dir + "/stderr");
+        {
+            ActiveLog active(new LogTarget(path, 64));
+            for (int i = 0; i < 20; ++i) wxLogError(wxASCII_STR("line %d"), i);
+        }
+        const std::string text = captured.Text();
+        const std::string line = "mirex: the log file " + path + " cannot be opened (" + std::strerror(c.error) +
+                                 "); the log is lost\n";
+        EXPECT_EQ(text.substr(0, line.size()), line);
+        EXPECT_EQ(text.find("cannot be opened", line.size()), std::string::npos) << text;
+        EXPECT_NE(text.find("error: line 19"), std::string::npos) << text;
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
 }
 
 // The file never grows far past its bound: the older half moves aside, the newest lines stay.

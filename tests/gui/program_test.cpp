@@ -6,18 +6,23 @@
 #include <wx/utils.h>
 
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/SysfsFiles.h"
 #include "sim/PanelSimulator.h"
 #include "support/core_Pty.h"
 #include "support/test_support.h"
@@ -81,6 +86,8 @@ protected:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
+        if (immutable) SetImmutable(SettingsPath(), false);
+        if (mounted) umount2((home + "/config").c_str(), MNT_DETACH);
         panel.Stop();
         pty.Close();
         if (!home.empty()) std::system(("rm -rf '" + home + "'").c_str());
@@ -179,10 +186,37 @@ protected:
         return status;
     }
 
+    // "Program" > "Wyjście" from the keyboard: F10 opens the menu bar's first menu, Up reaches
+    // its last item.
+    void QuitFromTheMenu() {
+        const std::vector<std::string> main = WindowsNamed("mirex");
+        ASSERT_EQ(main.size(), 1u) << Describe(VisibleWindows());
+        Shell("xdotool windowfocus --sync " + main[0] + " key F10 sleep 0.5 key Up sleep 0.2 key Return 2>/dev/null");
+    }
+
+    // Waits for the process to end by itself: exit status 0, no signal (no crash, no core).
+    void ExpectCleanExit() {
+        const int status = WaitExit(10000);
+        ASSERT_NE(status, -1) << "the program is still running" << Describe(VisibleWindows());
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status)
+                                       << (WCOREDUMP(status) ? " with a core dump" : "");
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    std::string Log() const { return ReadFile(home + "/state/mirex/mirex.log"); }
+    bool IsLink(const std::string& path) const {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    }
+
     std::string home;
     RawPty pty;
     sim::PanelSimulator panel;
     pid_t child = -1;
+    bool immutable = false;
+    bool mounted = false;
+
+    void QuitsWithSettingsThatCannotBeSaved();
 
     void LostLinkEndsTheProgramAfterItsOwnMessage();
     void StartsOnADamagedSettingsFile(const std::string& damage);
@@ -249,6 +283,117 @@ void ProgramTest::StartsOnADamagedSettingsFile(const std::string& damage) {
     const std::string log = ReadFile(home + "/state/mirex/mirex.log");
     EXPECT_NE(log.find("Settings file " + SettingsPath() + " was damaged"), std::string::npos) << log;
     EXPECT_NE(log.find("kept as " + SettingsPath() + ".damaged"), std::string::npos) << log;
+}
+
+// The settings file cannot be written: immutable (root cannot replace it either), or in a folder
+// mounted read-only. The program starts, connects and works; quitting from the menu shows the
+// program's one notice while its window is up (no toolkit box), the process then ends with 0 (no
+// crash at the exit), the file is as it was and nothing is left beside it; the log has the error.
+TEST_F(ProgramTest, QuitsWithAnImmutableSettingsFile) {
+    const std::string refused = SetImmutable(SettingsPath(), true);
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    immutable = true;
+    QuitsWithSettingsThatCannotBeSaved();
+}
+
+TEST_F(ProgramTest, QuitsWithTheSettingsInAReadOnlyFolder) {
+    const std::string config = home + "/config";
+    if (mount(config.c_str(), config.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "the kernel refuses a bind mount here (needs root): " << std::strerror(errno);
+    mounted = true;
+    if (mount(nullptr, config.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        GTEST_SKIP() << "the kernel refuses a read-only remount here: " << std::strerror(errno);
+    QuitsWithSettingsThatCannotBeSaved();
+}
+
+void ProgramTest::QuitsWithSettingsThatCannotBeSaved() {
+    const std::string before = ReadFile(SettingsPath());
+    StartProgram();
+    ExpectConnectedMainWindowAloneOnScreen();
+    QuitFromTheMenu();
+
+    // The notice has an empty title and stands over the main window, still shown. Without it the
+    // test goes on to the exit, the part that used to crash. The toolkit may replace a dialog's
+    // window while it comes up, so the notice's window is looked up afresh at each step.
+    if (WaitUntil([&] { return !WindowsNamed("").empty(); }, 5000)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const std::vector<Window> windows = VisibleWindows();
+        EXPECT_EQ(windows.size(), 2u) << Describe(windows);
+        EXPECT_EQ(WindowsNamed("mirex").size(), 1u) << Describe(windows);
+        if (const char* shots = std::getenv("MIREX_SHOT_DIR"))
+            Shell(std::string("import -window root '") + shots + "/" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".png'");
+        const bool answered = WaitUntil(
+            [&] {
+                const std::vector<std::string> notices = WindowsNamed("");
+                if (notices.empty()) return true;
+                Shell("xdotool windowfocus --sync " + notices.back() + " key Return 2>/dev/null");
+                return WaitUntil([&] { return WindowsNamed("").empty(); }, 1000);
+            },
+            10000);
+        EXPECT_TRUE(answered) << Describe(VisibleWindows());
+    } else {
+        ADD_FAILURE() << "no notice while the main window was up" << Describe(VisibleWindows());
+    }
+
+    ExpectCleanExit();
+    EXPECT_EQ(ReadFile(SettingsPath()), before);
+    EXPECT_EQ(platform::DirectoryEntries(home + "/config"), std::vector<std::string>{"mirex.conf"});
+    EXPECT_NE(Log().find("Settings not saved to " + SettingsPath()), std::string::npos) << Log();
+}
+
+// A folder where the settings file should be: the program starts with default settings (no
+// stored port: the port dialog asks for one), leaves the folder as it is and says why in the log.
+TEST_F(ProgramTest, StartsOnAFolderInTheSettingsFilesPlace) {
+    std::remove(SettingsPath().c_str());
+    ASSERT_EQ(mkdir(SettingsPath().c_str(), 0700), 0);
+    StartProgram();
+    std::vector<std::string> dialogs;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = WindowsNamed("Port komunikacyjny")).empty(); }, 10000))
+        << Describe(VisibleWindows());
+    EXPECT_EQ(WindowsNamed("mirex").size(), 1u) << Describe(VisibleWindows());
+    EXPECT_EQ(WaitExit(0), -1) << "the program ended";
+    EXPECT_NE(Log().find("Settings file " + SettingsPath() + " cannot be read (Is a directory)"), std::string::npos)
+        << Log();
+    struct stat info;
+    ASSERT_EQ(stat(SettingsPath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_TRUE(platform::DirectoryEntries(SettingsPath()).empty());
+}
+
+// The settings file is a link into a dotfile folder: after a quit it is still a link, and the
+// file it points to has the new settings (the window's geometry) beside the stored port.
+TEST_F(ProgramTest, LinkedSettingsFileStaysALinkAfterAQuit) {
+    const std::string dots = home + "/dots";
+    ASSERT_EQ(mkdir(dots.c_str(), 0700), 0);
+    ASSERT_EQ(std::rename(SettingsPath().c_str(), (dots + "/mirex.conf").c_str()), 0);
+    ASSERT_EQ(symlink("../dots/mirex.conf", SettingsPath().c_str()), 0);
+    StartProgram();
+    ExpectConnectedMainWindowAloneOnScreen();
+    QuitFromTheMenu();
+    ExpectCleanExit();
+    EXPECT_TRUE(IsLink(SettingsPath()));
+    const std::string settings = ReadFile(dots + "/mirex.conf");
+    EXPECT_NE(settings.find("name=" + pty.slavePath + "\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("[main]\nx="), std::string::npos) << settings;
+    EXPECT_EQ(platform::DirectoryEntries(home + "/config"), std::vector<std::string>{"mirex.conf"});
+}
+
+// A link whose file is not made yet: the program starts with no stored port and asks for one;
+// cancelled, the program ends, and the link is still a link whose file now holds the settings.
+TEST_F(ProgramTest, LinkToAFileNotThereYetStaysALinkAfterAQuit) {
+    const std::string dots = home + "/dots";
+    ASSERT_EQ(mkdir(dots.c_str(), 0700), 0);
+    std::remove(SettingsPath().c_str());
+    ASSERT_EQ(symlink((dots + "/mirex.conf").c_str(), SettingsPath().c_str()), 0);
+    StartProgram();
+    std::vector<std::string> dialogs;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = WindowsNamed("Port komunikacyjny")).empty(); }, 10000))
+        << Describe(VisibleWindows());
+    Shell("xdotool windowfocus --sync " + dialogs[0] + " key Escape 2>/dev/null");
+    ExpectCleanExit();
+    EXPECT_TRUE(IsLink(SettingsPath()));
+    EXPECT_NE(ReadFile(dots + "/mirex.conf").find("[main]\nx="), std::string::npos) << ReadFile(dots + "/mirex.conf");
 }
 
 // The window stood on a second monitor that is gone today: it opens on the screen.

@@ -8,6 +8,10 @@ std::string ReadWholeFile(const std::string& path);
 // Writes text as the file's whole content, byte for byte.
 void WriteWholeFile(const std::string& path, const std::string& text);
 
+// Sets or clears a file's immutable flag (chattr +i): no one, root included, may then replace,
+// rename or remove it. Empty when done, else why not (not root, a file system without the flag).
+std::string SetImmutable(const std::string& path, bool immutable);
+
 // Resident memory of this process (VmRSS), KiB; 0 when it cannot be read.
 long ResidentKiB();
 

@@ -1,0 +1,23 @@
+#include "app/SettingsSaveNotice.h"
+
+#include <wx/config.h>
+
+#include "app/SettingsStore.h"
+#include "widgets/MesgBox.h"
+
+void TellUnsavedSettings(wxWindow* parent) {
+    SettingsStore* store = CurrentSettingsStore();
+    if (!store || !store->TakeFailureToTell()) return;
+    const wxString text = wxString::Format(wxString::FromUTF8("Nie można zapisać ustawień programu (port, położenie "
+                                                              "okna) w pliku\n%s\n\nPrzyczyna: %s"),
+                                           wxString::FromUTF8(store->Path().c_str()), store->SaveFailure());
+    MesgBox(parent, text, wxEmptyString, wxOK | wxICON_EXCLAMATION);
+}
+
+bool SaveSettings(wxWindow* parent) {
+    wxConfigBase* store = wxConfigBase::Get(false);
+    if (!store) return false;
+    const bool saved = store->Flush();
+    TellUnsavedSettings(parent);
+    return saved;
+}

@@ -1,0 +1,82 @@
+// Settings that cannot be saved, seen from the main window: the user is told once, in Polish,
+// over the window while it is still up, with the file and the reason; later failed saves (the
+// window's geometry at its close) tell nothing more.
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/log.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "app/SettingsSaveNotice.h"
+#include "app/SettingsStore.h"
+#include "support/gui_FrameFixture.h"
+#include "support/gui_ModalAnswer.h"
+
+namespace {
+
+class SettingsSaveTest : public FrameFixture {
+protected:
+    // A folder in the file's place: no save can replace it, root's included.
+    void BlockTheSettingsFile() {
+        const std::string path = SettingsFilePath().utf8_string();
+        std::remove(path.c_str());
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    }
+
+    // Answers the notice, noting whether the main window was still shown under it.
+    void ExpectNotice(ModalAnswer& answer) {
+        answer.Expect([this](wxDialog*) {
+            frameShownUnderNotice = FrameAlive() && frame->IsShown();
+            return wxID_OK;
+        });
+    }
+
+    void ExpectTheNoticeText(const ModalDialogRecord& record) {
+        const std::string text = record.message.utf8_string();
+        EXPECT_NE(text.find("Nie można zapisać ustawień programu (port, położenie okna)"), std::string::npos) << text;
+        EXPECT_NE(text.find(SettingsFilePath().utf8_string()), std::string::npos) << text;
+        EXPECT_NE(text.find(wxSysErrorMsgStr(EISDIR).utf8_string()), std::string::npos) << text;
+        EXPECT_TRUE(frameShownUnderNotice);
+    }
+
+    bool frameShownUnderNotice = false;
+};
+
+// The first save that fails is that of the window's geometry at its close: the notice comes
+// while the window is still shown, then the window goes.
+TEST_F(SettingsSaveTest, FailureAtTheCloseIsToldOverTheWindowStillShown) {
+    StoreSerialPort();
+    ModalAnswer answer;
+    CreateFrame();
+    ASSERT_TRUE(WaitConnected());
+    BlockTheSettingsFile();
+    ExpectNotice(answer);
+    MyFrame* const window = frame;
+    CloseFrame();
+    ASSERT_EQ(answer.Records().size(), 1u);
+    EXPECT_EQ(answer.Records()[0].owner, window);
+    ExpectTheNoticeText(answer.Records()[0]);
+}
+
+// A save from a command fails first (the backup folder): told then; the failed save at the
+// close tells nothing more.
+TEST_F(SettingsSaveTest, FailureIsToldOnceNotAtEverySave) {
+    StoreSerialPort();
+    ModalAnswer answer;
+    CreateFrame();
+    ASSERT_TRUE(WaitConnected());
+    BlockTheSettingsFile();
+    ExpectNotice(answer);
+    wxConfigBase::Get()->Write(wxASCII_STR("/path/backup"), wxASCII_STR("/tmp"));
+    EXPECT_FALSE(SaveSettings(frame));
+    ASSERT_EQ(answer.Records().size(), 1u);
+    ExpectTheNoticeText(answer.Records()[0]);
+    CloseFrame();
+    EXPECT_EQ(answer.Records().size(), 1u);
+}
+
+}  // namespace
