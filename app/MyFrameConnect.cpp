@@ -80,7 +80,12 @@ void MyFrame::RunConnectStep(int step) {
                 EnableMenus(true);
                 FitReadoutsToConfiguration();
                 MarkViewStale();
-            } else if (m_client->GetState() != CLIENT_DRIVER_LOST) {
+                break;
+            }
+            // No panel is connected, also when the check got as far as naming one (a panel of
+            // another type or firmware, refused under its identification in the status bar).
+            ShowNotConnected();
+            if (m_client->GetState() != CLIENT_DRIVER_LOST) {
                 Notice(this, U8("Komunikacja nie została nawiązana"));
                 m_client->Detach();
                 PostConnectStep(CONNECT_STEP_FAILED);

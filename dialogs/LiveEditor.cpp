@@ -80,6 +80,12 @@ void LiveEditor::RestoreSelection() {
     restoring = false;
 }
 
+void LiveEditor::BackToList() {
+    RestoreSelection();
+    UpdateControls();
+    list->SetFocus();
+}
+
 void LiveEditor::OnListInput(wxEvent& event) {
     pressChose = false;
     event.Skip();
@@ -114,9 +120,9 @@ void LiveEditor::ChooseEntry(int chosen) {
         return;
     }
     if (chosen == current) return;
+    const bool asked = modified;
     if (modified && AskSave() < 0) {
-        RestoreSelection();
-        UpdateControls();
+        BackToList();
         return;
     }
     modified = false;
@@ -130,7 +136,8 @@ void LiveEditor::ChooseEntry(int chosen) {
     valid = read;
     if (!read) MesgBox(this, readErrorText, wxString(), kErrorStyle);
     modified = false;  // filling the controls may have reported changes
-    UpdateControls();
+    if (asked) BackToList();
+    else UpdateControls();
 }
 
 bool LiveEditor::SaveEntry() {
@@ -166,8 +173,7 @@ void LiveEditor::OnOkCancel() {
         EndModal(wxID_OK);
         return;
     }
-    RestoreSelection();
-    UpdateControls();
+    BackToList();
 }
 
 void LiveEditor::OnButton(wxCommandEvent& event) {

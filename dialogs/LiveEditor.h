@@ -103,6 +103,12 @@ private:
     // 0 go on, -1 stay on the current entry.
     int AskSave();
     void RestoreSelection();
+    // Where the user goes on after a question and the read or write that followed it, whether
+    // the question came from a click or a key: the selection and the keyboard cursor on the
+    // current entry, and the keyboard on the list. The question took the focus away, and a wait
+    // window that began as the question closed found no control to give it back to; a double
+    // click that chose leaves the cursor on the entry before.
+    void BackToList();
 
     LiveEditorOwner* owner;
     ReadRecordFn read;

@@ -7,8 +7,9 @@
 # With --simulator it also builds the panel simulator, starts it on a pseudo-terminal of its own
 # and starts the program connected to it, with settings and log in a temporary home of their own
 # (the user's ~/.config/mirex.conf and log stay untouched). The simulator stops when the program
-# ends, or on Ctrl+C; the temporary home is removed. Simulator arguments: --firmware VERSION
-# (3.5), --inputs thermo|analog|none, --slots SLOT0,SLOT1 (output, bus or none), --period MS.
+# ends, or on Ctrl+C; the temporary home is removed. Simulator arguments: --type CODE (352),
+# --firmware VERSION (3.5), --inputs thermo|analog|none, --slots SLOT0,SLOT1 (output, bus or
+# none), --period MS.
 #
 # MIREX_BUILD_DIR names the build tree (default build/release). A tree that is already configured
 # is built as it stands, so the tests can point this at their own tree.

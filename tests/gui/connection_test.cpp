@@ -25,6 +25,7 @@
 namespace {
 
 const char* const kPortDialogTitle = "Port komunikacyjny";
+const char* const kNotConnected = "Brak połączenia z panelem";
 
 std::string Utf8(const wxString& text) { return text.utf8_string(); }
 
@@ -188,13 +189,15 @@ TEST_F(ConnectionTest, IdentificationDecidesAndShowsThePanel) {
         StoreSerialPort();
 
         ModalAnswer answer;
-        std::string statusAtPortDialog;
-        if (c.rejection) {
-            answer.Expect(wxID_OK).Expect(wxID_OK).Expect(wxID_OK).Expect([&](wxDialog*) {
-                statusAtPortDialog = StatusText();
-                return static_cast<int>(wxID_CANCEL);
-            });
-        }
+        std::vector<std::string> statusShown;  // under each dialog in turn
+        auto noting = [&](int id) {
+            return [&statusShown, this, id](wxDialog*) {
+                statusShown.push_back(StatusText());
+                return id;
+            };
+        };
+        if (c.rejection)
+            answer.Expect(noting(wxID_OK)).Expect(noting(wxID_OK)).Expect(noting(wxID_OK)).Expect(noting(wxID_CANCEL));
         CreateFrame();
         if (!c.rejection) {
             ASSERT_TRUE(WaitConnected());
@@ -210,7 +213,8 @@ TEST_F(ConnectionTest, IdentificationDecidesAndShowsThePanel) {
         ASSERT_EQ(answer.Records().size(), 4u);
         EXPECT_EQ(answer.Records()[0].style & wxICON_MASK, wxICON_HAND);
         EXPECT_EQ(answer.Records()[1].style & (wxOK | wxICON_MASK), wxOK | wxICON_EXCLAMATION);
-        EXPECT_EQ(statusAtPortDialog, c.status);
+        // The refused panel is named under its rejection alone: after it, none is connected.
+        EXPECT_EQ(statusShown, (std::vector<std::string>{c.status, kNotConnected, kNotConnected, kNotConnected}));
         // The reports were started, stopped again after the rejection, and nothing else was read.
         EXPECT_EQ(panel.RequestTexts(), (std::vector<std::string>{"020a", "0230ffff", "02300000"}));
         EXPECT_EQ(panel.ModeWord(), 0);
@@ -228,11 +232,20 @@ TEST_F(ConnectionTest, UnansweredRequestsFailTheCheck) {
         panel.SetSilentCommands({c.silentCommand});
         StoreSerialPort();
         ModalAnswer answer;
-        answer.Expect(wxID_OK).Expect(wxID_OK).Expect(wxID_CANCEL);
+        std::string statusAtMessage;
+        answer
+            .Expect([&](wxDialog*) {
+                statusAtMessage = StatusText();
+                return static_cast<int>(wxID_OK);
+            })
+            .Expect(wxID_OK)
+            .Expect(wxID_CANCEL);
         CreateFrame(100);
         ASSERT_TRUE(WaitFrameGone(8000));
         EXPECT_EQ(Seen(answer), (std::vector<std::string>{"|Komunikacja nie została nawiązana",
                                                           "|Błąd otwierania portu", kPortDialogTitle}));
+        // Also a panel identified before the later request failed.
+        EXPECT_EQ(statusAtMessage, kNotConnected);
         EXPECT_EQ(panel.ModeWord(), 0);  // reports that were started are stopped again
         EXPECT_EQ(CountWaitWindows(), 0);
     }

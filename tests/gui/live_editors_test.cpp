@@ -6,6 +6,7 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
@@ -58,6 +59,24 @@ void ClickEntry(wxDialog* dialog, int index) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(list->ClientToScreen(wxPoint(10, (top + bottom) / 2)));
     mouse.MouseClick();
+}
+
+// Clicks the middle of a button through the X server.
+void ClickButton(wxWindow* button) {
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+    mouse.MouseClick();
+}
+
+// Answers a question as the user does with the mouse.
+ModalAnswer::Handler ClickAnswer(int id) {
+    return [id](wxDialog* question) {
+        wxWindow* button = question->FindWindow(id);
+        EXPECT_NE(button, nullptr);
+        if (!button || !WaitUntilPainted(question)) return id;
+        ClickButton(button);
+        return static_cast<int>(wxID_NONE);
+    };
 }
 
 void Toggle(wxCheckBox* box) {
@@ -226,9 +245,17 @@ TEST_F(LiveEditorTest, RelayOutputReadsAndWritesItsParametersInRecordOrder) {
     EXPECT_EQ(Utf8(answer.Records()[1].message), "Zmiany w konfiguracji wyjścia E2 nie zostały zapisane.\nZapisać?");
 }
 
+void Press(int key, int modifiers = wxMOD_NONE) {
+    wxUIActionSimulator keys;
+    keys.Char(key, modifiers);
+}
+
 // An entry clicked again after "Anuluj" put the selection back is a new choice of that entry:
-// it asks again, in every editor. A quick second click at the same spot is what the toolkit
-// takes for a double click.
+// it asks again, in every editor, whether the second click comes quickly (the toolkit takes it
+// for a double click) or on its own. The questions are answered with the mouse too. After each
+// question the keyboard is on the list with its cursor on the current entry, as on the keyboard
+// road: Down reads the next entry; after OK clicked with edits and "Anuluj", Escape asks and
+// closes the editor.
 TEST_F(LiveEditorTest, EntryClickedAgainAfterCancelAsksAgain) {
     struct Case {
         int menu;
@@ -243,40 +270,59 @@ TEST_F(LiveEditorTest, EntryClickedAgainAfterCancelAsksAgain) {
          }},
         {ID_LOGIC_CONF, {771, 772, 773}, [](wxDialog* dialog) { Toggle(Children<wxCheckBox>(dialog)[0]); }},
     };
+    // Past the toolkit's double click time, a click is a click of its own.
+    const int apart = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 200;
     Connect();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.menu);
-        ModalAnswer answer;
-        answer.Expect([&](wxDialog* dialog) {
-            LiveEditor* editor = Editor(dialog);
-            EXPECT_TRUE(WaitUntilPainted(dialog));
-            Choose(dialog, 0);
-            c.edit(dialog);
-            EXPECT_TRUE(editor->IsEntryModified());
-            for (int click = 1; click <= 2; ++click) {
-                SCOPED_TRACE(click);
-                panel.ClearRequests();
-                ClickEntry(dialog, 1);
-                EXPECT_TRUE(RunLoopUntil([&] { return answer.Records().size() == 1u + click; }, 5000))
-                    << "the click was not taken as a choice";
-            }
-            // Answered "Anuluj", then "Nie": the second entry is read.
-            EXPECT_TRUE(RunLoopUntil([&] { return editor->GetCurrentEntry() == 1; }, 5000));
-            EXPECT_EQ(EntryList(dialog)->GetSelection(), 1);
-            EXPECT_EQ(Reads(), c.secondEntryReads);
-            ModalAnswer::Click(dialog, wxID_OK);
-            return wxID_NONE;
-        });
-        answer.Expect(wxID_CANCEL).Expect(wxID_NO);
-        RunMenu(c.menu);
-        EXPECT_EQ(answer.PendingAnswers(), 0u);
-        EXPECT_TRUE(Writes().empty());
-    }
-}
+        for (bool doubleClick : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.menu << (doubleClick ? " double click" : " two clicks"));
+            ModalAnswer answer;
+            answer.Expect([&](wxDialog* dialog) {
+                LiveEditor* editor = Editor(dialog);
+                EXPECT_TRUE(WaitUntilPainted(dialog));
+                Choose(dialog, 0);
+                c.edit(dialog);
+                EXPECT_TRUE(editor->IsEntryModified());
+                for (int click = 1; click <= 2; ++click) {
+                    SCOPED_TRACE(click);
+                    panel.ClearRequests();
+                    if (click == 2 && !doubleClick) RunLoopFor(apart);
+                    ClickEntry(dialog, 1);
+                    EXPECT_TRUE(RunLoopUntil([&] { return answer.Records().size() == 1u + click; }, 5000))
+                        << "the click was not taken as a choice";
+                }
+                // Answered "Anuluj", then "Nie": the second entry is read.
+                EXPECT_TRUE(RunLoopUntil([&] { return editor->GetCurrentEntry() == 1; }, 5000));
+                EXPECT_EQ(EntryList(dialog)->GetSelection(), 1);
+                EXPECT_EQ(Reads(), c.secondEntryReads);
+                // At once, before the display tells where its keyboard went: the editor itself
+                // has put it on the list (a window manager need not give it back to the control
+                // that had it before the question).
+                EXPECT_EQ(wxWindow::FindFocus(), EntryList(dialog));
+                EXPECT_TRUE(WaitUntilFocused(EntryList(dialog)));
+                Press(WXK_DOWN);
+                EXPECT_TRUE(RunLoopUntil([&] { return editor->GetCurrentEntry() == 2; }, 5000)) << "Down chose nothing";
+                EXPECT_EQ(answer.Records().size(), 3u);
 
-void Press(int key, int modifiers = wxMOD_NONE) {
-    wxUIActionSimulator keys;
-    keys.Char(key, modifiers);
+                c.edit(dialog);
+                ClickButton(dialog->FindWindow(wxID_OK));
+                EXPECT_TRUE(RunLoopUntil([&] { return answer.Records().size() == 4u; }, 5000)) << "OK did not ask";
+                EXPECT_EQ(wxWindow::FindFocus(), EntryList(dialog));
+                EXPECT_TRUE(WaitUntilFocused(EntryList(dialog)));
+                Press(WXK_ESCAPE);
+                EXPECT_TRUE(RunLoopUntil([&] { return !dialog->IsModal(); }, 5000))
+                    << "Escape did not close the editor";
+                if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+                return wxID_NONE;
+            });
+            answer.Expect(ClickAnswer(wxID_CANCEL)).Expect(ClickAnswer(wxID_NO));
+            answer.Expect(ClickAnswer(wxID_CANCEL)).Expect(wxID_NO);  // after OK, then after Escape
+            RunMenu(c.menu);
+            EXPECT_EQ(answer.Records().size(), 5u);  // the editor and the four questions alone
+            EXPECT_EQ(answer.PendingAnswers(), 0u);
+            EXPECT_TRUE(Writes().empty());
+        }
+    }
 }
 
 // Space on another entry both selects and activates it: one choice, so one question, and with

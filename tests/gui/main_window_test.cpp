@@ -204,8 +204,8 @@ TEST_F(MainWindowTest, StatusTextIsNotCut) {
     EXPECT_GT(frame->GetMinSize().GetWidth(), FittingSize(frame).GetWidth());
 }
 
-// A rejected panel (firmware with a version letter) leaves its identification in the status
-// bar; the read-outs are never built, and the text must still be shown whole.
+// A rejected panel (firmware with a version letter) is named in the status bar under its
+// rejection; the read-outs are never built, and the text must still be shown whole.
 TEST_F(MainWindowTest, StatusTextOfARejectedPanelIsNotCut) {
     sim::SimIdentity identity;
     identity.version = 0x010305;  // A.3.5

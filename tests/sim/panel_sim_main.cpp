@@ -1,16 +1,17 @@
 // panel_sim: a simulated QM-352A panel on a pseudo-terminal, to try the program without hardware.
 //
-//   panel_sim [--period MS] [--pace] [--link PATH] [--firmware VERSION] [--inputs BOARD]
-//             [--slots SLOT0,SLOT1]
+//   panel_sim [--period MS] [--pace] [--link PATH] [--type CODE] [--firmware VERSION]
+//             [--inputs BOARD] [--slots SLOT0,SLOT1]
 //
 // Prints the terminal's path (point the program's serial port at it), then serves the panel until
 // interrupted: once the program starts the reports, readings change every period (500 ms by
 // default) and each regulator channel pushes the reports of its configured type. --pace sends at
 // 9600 baud; --link also makes PATH a symbolic link to the terminal.
 //
-// The panel: firmware 3.5 (--firmware 3.9, or A3.5 for a lettered version), the input board
-// thermo (two thermometers and humidity; --inputs analog for four analog inputs, none for no
-// board) and the two extension slots output,bus (each of output, bus or none).
+// The panel: type 352 (--type 353 for another model, in hex as the panel names it), firmware 3.5
+// (--firmware 3.9, or A3.5 for a lettered version), the input board thermo (two thermometers and
+// humidity; --inputs analog for four analog inputs, none for no board) and the two extension
+// slots output,bus (each of output, bus or none).
 #include "sim/PanelSimulator.h"
 
 #include <cctype>
@@ -43,6 +44,18 @@ struct Boards {
     InputBoard inputs = THERMOMETERS;
     SlotBoard slots[2] = {ANALOG_OUTPUT, BUS_INPUT};
 };
+
+// One to four hex digits ("353"); false when malformed.
+bool ParseType(const char* text, uint16_t& type) {
+    unsigned value = 0;
+    char end = 0;
+    const size_t length = std::strlen(text);
+    if (length < 1 || length > 4 || std::strspn(text, "0123456789abcdefABCDEF") != length ||
+        std::sscanf(text, "%x%c", &value, &end) != 1)
+        return false;
+    type = static_cast<uint16_t>(value);
+    return true;
+}
 
 // "3.5", "3.10" or "A3.5" (letter index << 16 | major << 8 | minor); false when malformed.
 bool ParseFirmware(const char* text, uint32_t& version) {
@@ -121,7 +134,7 @@ std::vector<sim::SimReport> LiveReadings(const Boards& boards) {
 
 int Usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s [--period MS] [--pace] [--link PATH] [--firmware VERSION]\n"
+                 "usage: %s [--period MS] [--pace] [--link PATH] [--type CODE] [--firmware VERSION]\n"
                  "       [--inputs thermo|analog|none] [--slots SLOT0,SLOT1 (output, bus or none)]\n",
                  program);
     return 2;
@@ -143,6 +156,8 @@ int main(int argc, char** argv) {
             paced = true;
         } else if (std::strcmp(argv[i], "--link") == 0 && hasValue) {
             link = argv[++i];
+        } else if (std::strcmp(argv[i], "--type") == 0 && hasValue) {
+            if (!ParseType(argv[++i], identity.typeCode)) return Usage(argv[0]);
         } else if (std::strcmp(argv[i], "--firmware") == 0 && hasValue) {
             if (!ParseFirmware(argv[++i], identity.version)) return Usage(argv[0]);
         } else if (std::strcmp(argv[i], "--inputs") == 0 && hasValue) {
