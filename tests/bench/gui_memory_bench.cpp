@@ -4,16 +4,17 @@
 // logic gates, each choice reading its record) and a configuration dialog opened and closed
 // (the analog inputs, read from the panel). Each kind is warmed up first (the toolkit's and the
 // program's caches fill), then repeated N times; after each action the program's own event loop
-// runs (idle time deletes what is left for it) and the heap in use (mallinfo2().uordblks after
-// malloc_trim) and the resident size are sampled. The figures are the least-squares slopes in
-// bytes per action. Goal: the heap in use grows by less than 1 kB per action for each kind.
+// runs (idle time deletes what is left for it) and the heap in use (mallinfo2's uordblks and
+// hblkhd after malloc_trim) and the resident size are sampled. The figures are the least-squares
+// slopes in bytes per action. Goal: the heap in use grows by less than 1 kB per action for each kind.
 // Exit status 0 when every goal is met. Run under a display.
 //
 //   gui_memory_bench [--actions N] [--warmup W] [--only K] [--leave-heap]
 // N defaults to 200, W to 40. For a heap profiler: --only runs kind K alone (1 view click,
 // 2 reconnection, 3 editor choice, 4 dialog), --leave-heap ends the process right after the
-// figures, so that everything still held shows as not freed (two runs with different N then
-// tell what each action keeps, also where the window would free it on closing).
+// last action of the first kind run, so that everything still held shows as not freed (two
+// runs with different N then tell what each action keeps, also what the editor or the window
+// would free on closing).
 #include <malloc.h>
 #include <unistd.h>
 #include <wx/dialog.h>
@@ -41,13 +42,14 @@
 namespace {
 
 struct Memory {
-    double heap;  // bytes in use
+    double heap;  // bytes in use: in the arenas' chunks and in blocks mapped on their own
     double rss;   // bytes resident
 };
 
 Memory Measure() {
     malloc_trim(0);
-    Memory memory{static_cast<double>(mallinfo2().uordblks), 0};
+    const struct mallinfo2 heap = mallinfo2();
+    Memory memory{static_cast<double>(heap.uordblks + heap.hblkhd), 0};
     long pages = 0, resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
@@ -72,6 +74,7 @@ double Slope(const std::vector<double>& values) {
 }
 
 constexpr double kGoalBytes = 1024;
+bool leaveHeap = false;
 
 struct Result {
     const char* name;
@@ -106,6 +109,11 @@ Result Run(const char* name, int warmup, int actions, sim::PanelSimulator& panel
     result.rssSlope = Slope(rss);
     result.heapGrowth = heap.back() - heap.front();
     result.done = true;
+    if (leaveHeap) {
+        std::printf("%s: heap in use %+.0f B/action; ended with the heap as it is\n", name, result.heapSlope);
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return result;
 }
 
@@ -140,14 +148,13 @@ bool RunMenu(MyFrame* frame, int id) {
 
 int main(int argc, char** argv) {
     int actions = 200, warmup = 40, only = 0;
-    bool leaveHeap = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--actions") == 0 && i + 1 < argc) actions = std::max(10, std::atoi(argv[++i]));
         if (std::strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) warmup = std::max(0, std::atoi(argv[++i]));
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = std::atoi(argv[++i]);
         if (std::strcmp(argv[i], "--leave-heap") == 0) leaveHeap = true;
     }
-    return RunWindowBenchmark(argc, argv, [actions, warmup, only, leaveHeap] {
+    return RunWindowBenchmark(argc, argv, [actions, warmup, only] {
         // The port dialog lists no ports of this machine: its OK keeps the simulator's port.
         SysfsFixture noPorts;
         DlgComPort::PortRoots roots;
@@ -226,10 +233,6 @@ int main(int argc, char** argv) {
                         "(goal: heap < %.0f B/action): %s\n",
                         result.name, result.heapSlope, result.heapGrowth / 1024, result.rssSlope, kGoalBytes,
                         ok ? "met" : "NOT met");
-        }
-        if (leaveHeap) {
-            std::fflush(nullptr);
-            std::_Exit(met ? 0 : 1);
         }
         return met ? 0 : 1;
     });
