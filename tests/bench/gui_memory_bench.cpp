@@ -6,7 +6,11 @@
 // program's caches fill), then repeated N times; after each action the program's own event loop
 // runs (idle time deletes what is left for it) and the heap in use (mallinfo2's uordblks and
 // hblkhd after malloc_trim) and the resident size are sampled. The figures are the least-squares
-// slopes in bytes per action. Goal: the heap in use grows by less than 1 kB per action for each kind.
+// slopes in bytes per action. Goal: the heap in use grows by less than 1 kB per action for each
+// kind. GLib's slice allocator keeps freed blocks in caches of its own and gives them back on a
+// timer, which moves the heap by hundreds of kB at random points: the benchmark starts itself
+// again with G_SLICE=always-malloc (read by GLib before main), so that the figures follow what
+// the program holds.
 // Exit status 0 when every goal is met. Run under a display.
 //
 //   gui_memory_bench [--actions N] [--warmup W] [--only K] [--leave-heap]
@@ -147,6 +151,12 @@ bool RunMenu(MyFrame* frame, int id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!std::getenv("G_SLICE")) {
+        setenv("G_SLICE", "always-malloc", 1);
+        execv("/proc/self/exe", argv);
+        std::perror("cannot start again with G_SLICE=always-malloc");
+        return 1;
+    }
     int actions = 200, warmup = 40, only = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--actions") == 0 && i + 1 < argc) actions = std::max(10, std::atoi(argv[++i]));
