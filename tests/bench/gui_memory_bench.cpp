@@ -81,7 +81,7 @@ constexpr double kGoalBytes = 1024;
 bool leaveHeap = false;
 
 struct Result {
-    const char* name;
+    const char* name = "";
     double heapSlope = 0;
     double rssSlope = 0;
     double heapGrowth = 0;
