@@ -23,7 +23,7 @@ AssistMon::AssistMon(wxWindow* owner, const wxString& text, const wxString& titl
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row, 0, wxEXPAND);
-    auto* icon = new wxStaticBitmap(this, wxID_ANY, LoadIconResource(wxASCII_STR("ICO_COM"), 32), wxDefaultPosition,
+    auto* icon = new wxStaticBitmap(this, wxID_ANY, SharedIconBitmap(wxASCII_STR("ICO_COM")), wxDefaultPosition,
                                     wxSize(32, 32));
     row->Add(icon, 0, wxALL, 10);
     auto* lines = new wxBoxSizer(wxVERTICAL);

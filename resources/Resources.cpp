@@ -3,6 +3,8 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
+#include <map>
+
 #include "resources/ico_1.xpm"
 #include "resources/ico_com.xpm"
 
@@ -28,4 +30,12 @@ wxIcon LoadIconResource(const wxString& name, int size) {
     wxIcon icon;
     icon.CopyFromBitmap(bitmap);
     return icon;
+}
+
+const wxBitmap& SharedIconBitmap(const wxString& name) {
+    // Used from the window thread only.
+    static std::map<wxString, wxBitmap> built;
+    auto found = built.find(name);
+    if (found == built.end()) found = built.emplace(name, wxBitmap(LoadIconResource(name, kDrawnSize))).first;
+    return found->second;
 }

@@ -11,7 +11,7 @@ WaitWindow::WaitWindow(wxWindow* parent, const wxString& messageText, const wxSt
     : wxDialog(parent, id, title, wxDefaultPosition, wxDefaultSize, style, wxASCII_STR("dialog")),
       parent(parent) {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    auto* icon = new wxStaticBitmap(this, wxID_ANY, LoadIconResource(wxASCII_STR("ICO_COM"), 32), wxDefaultPosition,
+    auto* icon = new wxStaticBitmap(this, wxID_ANY, SharedIconBitmap(wxASCII_STR("ICO_COM")), wxDefaultPosition,
                                     wxSize(32, 32), 0, wxASCII_STR("staticBitmap"));
     sizer->Add(icon, 0, wxALL, 10);
     message = new wxStaticText(this, wxID_ANY, messageText, wxDefaultPosition, wxDefaultSize, 0,

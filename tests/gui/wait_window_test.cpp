@@ -60,6 +60,22 @@ TEST_F(WaitWindowTest, ShowsIconAndTextAndDisablesParentUntilDeleted) {
     EXPECT_TRUE(frame->IsEnabled());
 }
 
+// The toolkit keeps a pixel buffer for every window shown with a newly built bitmap and never
+// frees it: wait windows come and go all day, so they all show the one bitmap.
+TEST_F(WaitWindowTest, EveryWaitWindowShowsTheSameIconBitmap) {
+    auto iconOf = [](WaitWindow* wait) {
+        auto* icon = dynamic_cast<wxStaticBitmap*>(wait->FindWindow(wxASCII_STR("staticBitmap")));
+        return icon ? icon->GetBitmap() : wxBitmap();
+    };
+    WaitWindow* first = Make();
+    const wxBitmap shown = iconOf(first);
+    delete first;
+    WaitWindow* second = Make();
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_TRUE(iconOf(second).IsSameAs(shown));
+    delete second;
+}
+
 TEST_F(WaitWindowTest, LongerMessageKeepsTheSize) {
     WaitWindow* wait = Make(wxASCII_STR("1"));
     const wxSize before = wait->GetSize();
