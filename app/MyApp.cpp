@@ -6,6 +6,7 @@
 #include "app/LogTarget.h"
 #include "app/MyFrame.h"
 #include "app/ProgramLocale.h"
+#include "widgets/StateTransitions.h"
 
 bool MyApp::OnInit() {
     // Before anything can log: the toolkit's own target would show errors in message boxes.
@@ -14,6 +15,8 @@ bool MyApp::OnInit() {
     SetUpProgramLocale();
     // The modes hold for the whole process: set once, before any window is made.
     SetProgramEventModes();
+    // Before any window: the controls are drawn in the style they keep.
+    SwitchOffStateTransitions();
     m_frame = new MyFrame(wxASCII_STR("mirex"), wxPoint(50, 50), wxSize(450, 340));
     // Whichever road closes the main window, the program ends with it.
     m_frame->Bind(wxEVT_DESTROY, &MyApp::OnFrameDestroyed, this);

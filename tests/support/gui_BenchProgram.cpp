@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/EventModes.h"
+#include "widgets/StateTransitions.h"
 
 namespace {
 class BenchApp : public wxApp {
@@ -25,8 +26,9 @@ int RunWindowBenchmark(int argc, char** argv, const std::function<int()>& body) 
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::SetLogLevel(wxLOG_Warning);
-    // The program's own event modes, as it sets them at start.
+    // The program's own event modes and control style, as it sets them at start.
     SetProgramEventModes();
+    SwitchOffStateTransitions();
     int rc = 1;
     {
         wxGUIEventLoop loop;

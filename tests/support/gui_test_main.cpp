@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/EventModes.h"
+#include "widgets/StateTransitions.h"
 #include "support/test_support.h"
 
 namespace {
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
     }
     FailTestsOnWxAssert();
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    // The program's own event modes, as it sets them at start.
+    // The program's own event modes and control style, as it sets them at start.
     SetProgramEventModes();
+    SwitchOffStateTransitions();
     int result = 1;
     if (wxTheApp->CallOnInit()) {
         wxGUIEventLoop loop;
