@@ -24,7 +24,6 @@
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
-#include <wx/radiobut.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +40,7 @@
 #include "support/core_SysfsFixture.h"
 #include "support/gui_BenchProgram.h"
 #include "support/gui_ConnectedProgram.h"
+#include "support/gui_SelectorClick.h"
 #include "support/gui_ModalAnswer.h"
 
 namespace {
@@ -121,14 +121,6 @@ Result Run(const char* name, int warmup, int actions, sim::PanelSimulator& panel
     return result;
 }
 
-void Select(MyFrame* frame, int id) {
-    auto* radio = wxDynamicCast(frame->FindWindow(id), wxRadioButton);
-    radio->SetValue(true);
-    wxCommandEvent click(wxEVT_RADIOBUTTON, id);
-    click.SetEventObject(radio);
-    radio->GetEventHandler()->ProcessEvent(click);
-}
-
 // Chooses an entry of the editor's list as the user does.
 bool Choose(wxDialog* dialog, int index) {
     wxListBox* list = nullptr;
@@ -186,10 +178,10 @@ int main(int argc, char** argv) {
         const std::vector<std::function<Result()>> kinds = {
             [&] {
                 Result result = run("regulator view click", [frame](int i) {
-                    Select(frame, ID_REG_1 + i % 3);
+                    ClickRegulatorSelector(frame, ID_REG_1 + i % 3);
                     return frame->GetRegulatorView() != nullptr;
                 });
-                Select(frame, ID_REG_NONE);
+                ClickRegulatorSelector(frame, ID_REG_NONE);
                 return result;
             },
             [&] {

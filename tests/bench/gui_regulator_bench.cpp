@@ -15,7 +15,6 @@
 #include <dirent.h>
 #include <time.h>
 #include <wx/button.h>
-#include <wx/radiobut.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -36,6 +35,7 @@
 #include "support/core_EventWait.h"
 #include "support/gui_BenchProgram.h"
 #include "support/gui_ConnectedProgram.h"
+#include "support/gui_SelectorClick.h"
 #include "widgets/jwxNVUDisp.h"
 
 namespace {
@@ -60,14 +60,6 @@ double CpuSeconds(clockid_t clock) {
 
 // The CPU clock of one thread of this process, by its kernel thread id.
 clockid_t ThreadCpuClock(int tid) { return static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6); }
-
-void Select(MyFrame* frame, int id) {
-    auto* radio = wxDynamicCast(frame->FindWindow(id), wxRadioButton);
-    radio->SetValue(true);
-    wxCommandEvent click(wxEVT_RADIOBUTTON, id);
-    click.SetEventObject(radio);
-    radio->GetEventHandler()->ProcessEvent(click);
-}
 
 // The view has its values: "Inwersja" no longer shows its sample.
 bool Filled(MyFrame* frame) {
@@ -123,12 +115,12 @@ int main(int argc, char** argv) {
         panel.SetPacing(true);
         std::vector<double> ratios;
         for (int run = 0; run < 5; ++run) {
-            Select(frame, ID_REG_NONE);
+            ClickRegulatorSelector(frame, ID_REG_NONE);
             RunLoopFor(100);
             panel.ClearRequests();
             const size_t sentBefore = panel.BytesSent();
             const auto start = Clock::now();
-            Select(frame, ID_REG_1);
+            ClickRegulatorSelector(frame, ID_REG_1);
             const auto end = Clock::now();
             if (!Filled(frame)) {
                 std::fprintf(stderr, "run %d: no filled view\n", run);
@@ -166,7 +158,7 @@ int main(int argc, char** argv) {
         };
         bool idleEnough = true;
         for (const ViewCase& view : kViews) {
-            Select(frame, ID_REG_1 + view.regulator);
+            ClickRegulatorSelector(frame, ID_REG_1 + view.regulator);
             if (!frame->GetRegulatorView() || (view.algorithmBox && !ClickViewButton(frame, RegX::ID_ALGORITHM))) {
                 std::fprintf(stderr, "(b) %s: no view\n", view.name);
                 idleEnough = false;

@@ -1,6 +1,7 @@
 // The regulator edits through the real main window against the simulated panel: each view
 // button's read, dialog, write and read back, the dialogs' entry rules, and the types command.
 #include <gtest/gtest.h>
+#include <wx/radiobut.h>
 #include <wx/statbox.h>
 
 #include <algorithm>

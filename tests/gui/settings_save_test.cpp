@@ -27,6 +27,15 @@ protected:
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     }
 
+    // The window connected, then the settings file made unwritable, the notice expected.
+    void ConnectWithTheFileBlocked(ModalAnswer& answer) {
+        StoreSerialPort();
+        CreateFrame();
+        ASSERT_TRUE(WaitConnected());
+        ASSERT_NO_FATAL_FAILURE(BlockTheSettingsFile());
+        ExpectNotice(answer);
+    }
+
     // Answers the notice, noting whether the main window was still shown under it.
     void ExpectNotice(ModalAnswer& answer) {
         answer.Expect([this](wxDialog*) {
@@ -49,12 +58,8 @@ protected:
 // The first save that fails is that of the window's geometry at its close: the notice comes
 // while the window is still shown, then the window goes.
 TEST_F(SettingsSaveTest, FailureAtTheCloseIsToldOverTheWindowStillShown) {
-    StoreSerialPort();
     ModalAnswer answer;
-    CreateFrame();
-    ASSERT_TRUE(WaitConnected());
-    BlockTheSettingsFile();
-    ExpectNotice(answer);
+    ASSERT_NO_FATAL_FAILURE(ConnectWithTheFileBlocked(answer));
     MyFrame* const window = frame;
     CloseFrame();
     ASSERT_EQ(answer.Records().size(), 1u);
@@ -65,12 +70,8 @@ TEST_F(SettingsSaveTest, FailureAtTheCloseIsToldOverTheWindowStillShown) {
 // A save from a command fails first (the backup folder): told then; the failed save at the
 // close tells nothing more.
 TEST_F(SettingsSaveTest, FailureIsToldOnceNotAtEverySave) {
-    StoreSerialPort();
     ModalAnswer answer;
-    CreateFrame();
-    ASSERT_TRUE(WaitConnected());
-    BlockTheSettingsFile();
-    ExpectNotice(answer);
+    ASSERT_NO_FATAL_FAILURE(ConnectWithTheFileBlocked(answer));
     wxConfigBase::Get()->Write(wxASCII_STR("/path/backup"), wxASCII_STR("/tmp"));
     EXPECT_FALSE(SaveSettings(frame));
     ASSERT_EQ(answer.Records().size(), 1u);

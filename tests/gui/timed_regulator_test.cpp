@@ -2,6 +2,7 @@
 // is timed there): what it reads and shows, the live reports and the algorithm box's letters,
 // and the timing edit with its dialog.
 #include <gtest/gtest.h>
+#include <wx/radiobut.h>
 #include <wx/statbox.h>
 
 #include <string>

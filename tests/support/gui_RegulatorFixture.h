@@ -5,7 +5,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/radiobut.h>
 #include <wx/stattext.h>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "regulators/RegX.h"
 #include "support/gui_ConfigFixture.h"
 #include "support/gui_ModalAnswer.h"
+#include "support/gui_SelectorClick.h"
 #include "widgets/jwxNVUDisp.h"
 
 class RegulatorFixture : public ConfigFixture {
@@ -23,15 +23,7 @@ protected:
     static std::string Utf8(const wxString& text) { return text.utf8_string(); }
 
     // Clicks a selector button (ids 100..104); the click travels up to the window.
-    void Select(int id) {
-        auto* radio = wxDynamicCast(frame->FindWindow(id), wxRadioButton);
-        ASSERT_NE(radio, nullptr) << id;
-        radio->SetValue(true);
-        wxCommandEvent click(wxEVT_RADIOBUTTON, id);
-        click.SetEventObject(radio);
-        click.SetInt(1);
-        radio->GetEventHandler()->ProcessEvent(click);
-    }
+    void Select(int id) { ASSERT_TRUE(ClickRegulatorSelector(frame, id)) << id; }
     // Clicks the shown view's button with this id (200..203).
     void ClickViewButton(int id) {
         wxButton* button = nullptr;
