@@ -1,11 +1,10 @@
 #include "app/LogTarget.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
-#include <cstdlib>
 #include <ctime>
+
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -28,15 +27,6 @@ const char* LevelName(wxLogLevel level) {
     }
 }
 
-// mkdir -p with private permissions; existing directories are fine.
-void MakeDirectories(const std::string& dir) {
-    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-        const std::string part = dir.substr(0, slash);
-        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
-        if (slash == std::string::npos) return;
-    }
-}
-
 }  // namespace
 
 LogTarget::LogTarget(const std::string& path, long maxBytes, bool toStderr)
@@ -51,7 +41,8 @@ LogTarget::~LogTarget() {
 void LogTarget::OpenFile() {
     if (path.empty()) return;
     const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
+    int folderError = 0;  // a folder that cannot be made shows as the file's open error below
+    if (slash != std::string::npos && slash > 0) platform::MakeFolders(path.substr(0, slash), folderError);
     file = std::fopen(path.c_str(), "a");
     if (!file && !openFailureTold) {
         // The program works on without its log, but that is said once: nothing else would.
@@ -113,19 +104,18 @@ void LogTarget::DoLogRecord(wxLogLevel level, const wxString& message, const wxL
 }
 
 std::string LogFilePath() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string dir;
-    if (state && state[0] == '/') {
-        dir = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) return std::string();
-        dir = std::string(home) + "/.local/state";
-    }
-    return dir + "/mirex/mirex.log";
+    const std::string folder = platform::CurrentUserFolders().state;
+    return folder.empty() ? std::string() : folder + "/mirex/mirex.log";
 }
 
 void InstallLogTarget() {
     wxLog::SetVerbose(true);
-    delete wxLog::SetActiveTarget(new LogTarget(LogFilePath()));
+    const std::string path = LogFilePath();
+    if (path.empty()) {
+        // The program works on without its log, but that is said once: nothing else would.
+        std::fprintf(stderr, "mirex: no folder for the log file can be found (HOME is unset or empty and the account "
+                             "has no home folder); the log is lost\n");
+        std::fflush(stderr);
+    }
+    delete wxLog::SetActiveTarget(new LogTarget(path));
 }

@@ -43,9 +43,10 @@ private:
     std::string line;  // reused: a verbose line comes with every received report
 };
 
-// $XDG_STATE_HOME/mirex/mirex.log, or ~/.local/state/mirex/mirex.log when the variable is unset
-// or not an absolute path.
+// mirex/mirex.log in the user's state folder ($XDG_STATE_HOME when absolute, else
+// $HOME/.local/state), as bytes; empty when no folder can be found.
 std::string LogFilePath();
 
 // Makes LogTarget the active log target (verbose texts included) for the program's lifetime.
+// With no folder for the log, standard error is told so once.
 void InstallLogTarget();

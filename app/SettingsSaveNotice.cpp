@@ -8,9 +8,15 @@
 void TellUnsavedSettings(wxWindow* parent) {
     SettingsStore* store = CurrentSettingsStore();
     if (!store || !store->TakeFailureToTell()) return;
-    const wxString text = wxString::Format(wxString::FromUTF8("Nie można zapisać ustawień programu (port, położenie "
-                                                              "okna) w pliku\n%s\n\nPrzyczyna: %s"),
-                                           wxString::FromUTF8(store->Path().c_str()), store->SaveFailure());
+    // With no folder for the file there is no file to name: the reason says what is missing.
+    const wxString text =
+        store->Path().empty()
+            ? wxString::Format(wxString::FromUTF8("Nie można zapisać ustawień programu (port, położenie okna).\n\n"
+                                                  "Przyczyna: %s"),
+                               store->SaveFailure())
+            : wxString::Format(wxString::FromUTF8("Nie można zapisać ustawień programu (port, położenie okna) w "
+                                                  "pliku\n%s\n\nPrzyczyna: %s"),
+                               wxString::FromUTF8(store->Path().c_str()), store->SaveFailure());
     MesgBox(parent, text, wxEmptyString, wxOK | wxICON_EXCLAMATION);
 }
 

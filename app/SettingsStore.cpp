@@ -1,6 +1,5 @@
 #include "app/SettingsStore.h"
 
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/utils.h>
@@ -9,23 +8,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/NewFile.h"
 #include "platform/ReplacingFile.h"
 #include "platform/SettingsFileLines.h"
+#include "platform/UserFolders.h"
 
-wxString SettingsFilePath() {
-    wxString home;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg) {
-        home = wxString::FromUTF8(xdg);
-    } else {
-        home = wxGetHomeDir() + wxASCII_STR("/.config");
-    }
-    return home + wxASCII_STR("/mirex.conf");
+std::string SettingsFilePath() {
+    const std::string folder = platform::CurrentUserFolders().config;
+    return folder.empty() ? std::string() : folder + "/mirex.conf";
 }
 
 namespace {
@@ -117,6 +110,13 @@ bool SettingsStore::Flush(bool) {
     const std::string text = SavedText(*this);
     if (text == saved) return true;
     int errorNumber = readError;
+    if (path.empty()) {
+        wxLogError(wxASCII_STR("Settings not saved: no folder for the settings file (HOME is unset or empty and the "
+                               "account has no home folder)"));
+        failure = wxString::FromUTF8("nie można ustalić folderu ustawień: zmienna HOME nie jest ustawiona, a konto "
+                                     "użytkownika nie ma katalogu domowego");
+        return false;
+    }
     if (readError != 0) {
         wxLogError(wxASCII_STR("Settings not saved: %s could not be read at start (%s) and is left as it is"),
                    FromUtf8(path), FromUtf8(std::strerror(readError)));
@@ -141,17 +141,25 @@ bool SettingsStore::TakeFailureToTell() {
 }
 
 wxConfigBase* InstallSettingsStore() {
-    const wxString path = SettingsFilePath();
-    wxFileName::Mkdir(wxFileName(path).GetPath(), 0700, wxPATH_MKDIR_FULL);
-    const std::string file = path.utf8_string();
+    const std::string file = SettingsFilePath();
     std::string text;
     int readError = 0;
-    if (ReadSettingsFile(file, text, readError)) {
-        text = SetAsideDamagedSettings(file, text);
+    if (file.empty()) {
+        wxLogError(wxASCII_STR("No folder for the settings file: HOME is unset or empty and the account has no home "
+                               "folder; the program starts with default settings and cannot save them"));
     } else {
-        wxLogError(wxASCII_STR("Settings file %s cannot be read (%s): the program starts with default settings and "
-                               "leaves the file as it is"),
-                   path, FromUtf8(std::strerror(readError)));
+        int folderError = 0;
+        const std::string folder = file.substr(0, file.rfind('/'));
+        if (!platform::MakeFolders(folder, folderError))
+            wxLogError(wxASCII_STR("Settings folder %s cannot be made: %s"), FromUtf8(folder),
+                       FromUtf8(std::strerror(folderError)));
+        if (ReadSettingsFile(file, text, readError)) {
+            text = SetAsideDamagedSettings(file, text);
+        } else {
+            wxLogError(wxASCII_STR("Settings file %s cannot be read (%s): the program starts with default settings "
+                                   "and leaves the file as it is"),
+                       FromUtf8(file), FromUtf8(std::strerror(readError)));
+        }
     }
     auto* store = new SettingsStore(file, text, readError);
     delete wxConfigBase::Set(store);

@@ -17,6 +17,7 @@ class wxConfigBase;
 
 class SettingsStore : public wxFileConfig {
 public:
+    // path: the settings file; empty when there is no folder for it, and then every save fails.
     // text: the file's contents as read at start. readError: the errno with which an existing
     // file could not be read (0 when it was read or is missing); such a file is never replaced.
     SettingsStore(const std::string& path, const std::string& text, int readError);
@@ -41,8 +42,9 @@ private:
     bool failureTold = false;
 };
 
-// Full path of the settings file: $XDG_CONFIG_HOME/mirex.conf, or ~/.config/mirex.conf.
-wxString SettingsFilePath();
+// Full path of the settings file, as bytes: mirex.conf in the user's configuration folder
+// ($XDG_CONFIG_HOME when absolute, else $HOME/.config); empty when no folder can be found.
+std::string SettingsFilePath();
 
 // Makes the store (creating its directory when missing), installs it as the global store and
 // deletes the one it replaces. Returns the new store. A settings file with lines the store cannot

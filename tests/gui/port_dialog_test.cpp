@@ -57,7 +57,8 @@ protected:
     }
     // What the settings file holds, read afresh; "<absent>" when the key is not there.
     static std::string OnDisk(const char* key) {
-        wxFileConfig file(wxEmptyString, wxEmptyString, SettingsFilePath(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        wxFileConfig file(wxEmptyString, wxEmptyString, wxString::FromUTF8(SettingsFilePath()), wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE);
         wxString value;
         if (!file.Read(wxASCII_STR(key), &value)) return "<absent>";
         return value.utf8_string();
@@ -240,7 +241,7 @@ TEST_F(PortDialogTest, CancelWritesNothing) {
         dialog.GetPortCombo()->SetSelection(2);
         return wxID_CANCEL;
     });
-    EXPECT_FALSE(wxFileName::FileExists(SettingsFilePath()));
+    EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(SettingsFilePath())));
     EXPECT_EQ(wxConfigBase::Get()->GetNumberOfEntries(true), 0u);
 
     Store("/com/type", "IP");

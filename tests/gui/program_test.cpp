@@ -5,6 +5,9 @@
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -61,6 +65,58 @@ bool WaitUntil(Condition done, int timeoutMs) {
     return true;
 }
 
+// Runs in the program's process before it starts: a mount namespace of its own in which
+// standIn is bind-mounted over target, so that the program alone sees the stand-in. False, with
+// errno set, when the kernel refuses.
+bool MountOverForThisProcess(const std::string& standIn, const std::string& target) {
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(standIn.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Why a process may not do the above here (not root, a kernel that refuses); empty when it may.
+// Tried in a process of its own, which ends at once.
+std::string MountRefusal(const std::string& standIn, const std::string& target) {
+    const pid_t probe = fork();
+    if (probe < 0) return std::string("fork: ") + std::strerror(errno);
+    if (probe == 0) _exit(MountOverForThisProcess(standIn, target) ? 0 : errno);
+    int status = 0;
+    waitpid(probe, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::string();
+    return "the kernel refuses a private mount here (needs root): " +
+           std::string(WIFEXITED(status) ? std::strerror(WEXITSTATUS(status)) : "the probe crashed");
+}
+
+// The home folder the password database gives this user.
+std::string AccountHome() {
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+// A password file like the system's, but with this user's home folder field empty.
+std::string PasswdWithoutMyHome() {
+    std::istringstream lines(ReadFile("/etc/passwd"));
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, ':');) fields.push_back(field);
+        if (fields.size() >= 6 && fields[2] == std::to_string(getuid())) {
+            fields[5].clear();
+            line.clear();
+            for (size_t i = 0; i < fields.size(); ++i) line += (i ? ":" : "") + fields[i];
+            if (fields.size() == 6) line += ':';
+        }
+        text += line + '\n';
+    }
+    return text;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 class ProgramTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -94,14 +150,21 @@ protected:
     }
 
     // polish: the user's locale is pl_PL.UTF-8 (decimal comma, Polish messages of the system).
+    // inChild, when set, runs in the new process just before the program starts (its
+    // environment and mounts); what fails there ends the process with 126 and a line on stderr.
     void StartProgram(bool polish = false) {
         child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            if (!stderrPath.empty()) {
+                const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (err >= 0) dup2(err, 2);
+            }
             // The simulator's end of the line must not stay open in the program.
             for (int fd = 3; fd < 1024; ++fd) close(fd);
             setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
             setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+            if (inChild) inChild();
             if (polish) {
                 setenv("LOCPATH", TestLocalePath(), 1);
                 setenv("LANG", "pl_PL.UTF-8", 1);
@@ -203,6 +266,33 @@ protected:
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 
+    // The program's notice about the settings, answered: it has an empty title and stands over
+    // the main window, still shown. Without it the test goes on (to the exit, in the cases that
+    // used to crash there). The toolkit may replace a dialog's window while it comes up, so the
+    // notice's window is looked up afresh at each step.
+    void ExpectTheNoticeOverTheMainWindow() {
+        if (WaitUntil([&] { return !WindowsNamed("").empty(); }, 5000)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            const std::vector<Window> windows = VisibleWindows();
+            EXPECT_EQ(windows.size(), 2u) << Describe(windows);
+            EXPECT_EQ(WindowsNamed("mirex").size(), 1u) << Describe(windows);
+            if (const char* shots = std::getenv("MIREX_SHOT_DIR"))
+                Shell(std::string("import -window root '") + shots + "/" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name() + ".png'");
+            const bool answered = WaitUntil(
+                [&] {
+                    const std::vector<std::string> notices = WindowsNamed("");
+                    if (notices.empty()) return true;
+                    Shell("xdotool windowfocus --sync " + notices.back() + " key Return 2>/dev/null");
+                    return WaitUntil([&] { return WindowsNamed("").empty(); }, 1000);
+                },
+                10000);
+            EXPECT_TRUE(answered) << Describe(VisibleWindows());
+        } else {
+            ADD_FAILURE() << "no notice while the main window was up" << Describe(VisibleWindows());
+        }
+    }
+
     std::string Log() const { return ReadFile(home + "/state/mirex/mirex.log"); }
     bool IsLink(const std::string& path) const {
         struct stat info;
@@ -215,6 +305,8 @@ protected:
     pid_t child = -1;
     bool immutable = false;
     bool mounted = false;
+    std::function<void()> inChild;
+    std::string stderrPath;  // the program's standard error goes there when set
 
     void QuitsWithSettingsThatCannotBeSaved();
 
@@ -312,30 +404,7 @@ void ProgramTest::QuitsWithSettingsThatCannotBeSaved() {
     ExpectConnectedMainWindowAloneOnScreen();
     QuitFromTheMenu();
 
-    // The notice has an empty title and stands over the main window, still shown. Without it the
-    // test goes on to the exit, the part that used to crash. The toolkit may replace a dialog's
-    // window while it comes up, so the notice's window is looked up afresh at each step.
-    if (WaitUntil([&] { return !WindowsNamed("").empty(); }, 5000)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        const std::vector<Window> windows = VisibleWindows();
-        EXPECT_EQ(windows.size(), 2u) << Describe(windows);
-        EXPECT_EQ(WindowsNamed("mirex").size(), 1u) << Describe(windows);
-        if (const char* shots = std::getenv("MIREX_SHOT_DIR"))
-            Shell(std::string("import -window root '") + shots + "/" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".png'");
-        const bool answered = WaitUntil(
-            [&] {
-                const std::vector<std::string> notices = WindowsNamed("");
-                if (notices.empty()) return true;
-                Shell("xdotool windowfocus --sync " + notices.back() + " key Return 2>/dev/null");
-                return WaitUntil([&] { return WindowsNamed("").empty(); }, 1000);
-            },
-            10000);
-        EXPECT_TRUE(answered) << Describe(VisibleWindows());
-    } else {
-        ADD_FAILURE() << "no notice while the main window was up" << Describe(VisibleWindows());
-    }
-
+    ExpectTheNoticeOverTheMainWindow();
     ExpectCleanExit();
     EXPECT_EQ(ReadFile(SettingsPath()), before);
     EXPECT_EQ(platform::DirectoryEntries(home + "/config"), std::vector<std::string>{"mirex.conf"});
@@ -408,6 +477,85 @@ TEST_F(ProgramTest, WindowTallerThanTheScreenOpensOnIt) {
     WriteSettings("[main]\nx=100\ny=80\nhe=999999\n");
     StartProgram();
     ExpectConnectedMainWindowAloneOnScreen();
+}
+
+// A Polish technician's home under the plain C locale (a service, a cron job, a remote shell
+// that does not forward the locale): the program connects through the port stored in
+// HOME/.config/mirex.conf, logs under HOME/.local/state and saves the window's place at the quit
+// into HOME/.config. Nothing goes into the account's home from the password database: a stand-in
+// folder is mounted over it, for the program alone, and stays empty.
+TEST_F(ProgramTest, KeepsItsFilesInAPolishHomeUnderTheCLocale) {
+    const std::string account = AccountHome();
+    if (account.empty()) GTEST_SKIP() << "this user has no home folder in the password database";
+    const std::string standIn = home + "/account-home";
+    ASSERT_EQ(mkdir(standIn.c_str(), 0700), 0);
+    const std::string refused = MountRefusal(standIn, account);
+    if (!refused.empty()) GTEST_SKIP() << refused;
+
+    // "Użytkownik Łódź/żółć": letters the C locale cannot convert, and a space.
+    const std::string user = home + "/U\xC5\xBCytkownik \xC5\x81\xC3\xB3" "d\xC5\xBA/\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87";
+    ASSERT_EQ(std::system(("mkdir -p '" + user + "/.config'").c_str()), 0);
+    WriteWholeFile(user + "/.config/mirex.conf", ReadFile(SettingsPath()));
+    inChild = [&] {
+        if (!MountOverForThisProcess(standIn, account)) {
+            std::perror("mount");
+            _exit(126);
+        }
+        setenv("HOME", user.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_STATE_HOME");
+        unsetenv("LANGUAGE");
+        setenv("LANG", "C", 1);
+        setenv("LC_ALL", "C", 1);
+    };
+    StartProgram();
+    ExpectConnectedMainWindowAloneOnScreen();
+    QuitFromTheMenu();
+    ExpectCleanExit();
+
+    const std::string settings = ReadFile(user + "/.config/mirex.conf");
+    EXPECT_NE(settings.find("name=" + pty.slavePath + "\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("[main]\nx="), std::string::npos) << settings;
+    const std::string log = ReadFile(user + "/.local/state/mirex/mirex.log");
+    EXPECT_NE(log.find("TX:"), std::string::npos) << log;
+    const std::vector<std::string> written = platform::DirectoryEntries(standIn);
+    EXPECT_TRUE(written.empty()) << "written into the account's home: " << written.front();
+    EXPECT_TRUE(platform::DirectoryEntries(home + "/state").empty());
+}
+
+// No home anywhere: HOME unset and this user's entry in the password database without a home
+// folder (a stand-in password file, mounted for the program alone). The program starts with
+// default settings (the port dialog asks for a port), standard error says once that the log is
+// lost, and at the quit the user is told that the settings cannot be saved; the program then
+// ends cleanly.
+TEST_F(ProgramTest, WithNoHomeAnywhereSaysSoAndQuitsCleanly) {
+    const std::string passwd = home + "/passwd";
+    WriteWholeFile(passwd, PasswdWithoutMyHome());
+    const std::string refused = MountRefusal(passwd, "/etc/passwd");
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    stderrPath = home + "/stderr";
+    inChild = [&] {
+        if (!MountOverForThisProcess(passwd, "/etc/passwd")) {
+            std::perror("mount");
+            _exit(126);
+        }
+        unsetenv("HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_STATE_HOME");
+    };
+    StartProgram();
+    std::vector<std::string> dialogs;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = WindowsNamed("Port komunikacyjny")).empty(); }, 10000))
+        << Describe(VisibleWindows()) << ReadFile(stderrPath);
+    Shell("xdotool windowfocus --sync " + dialogs[0] + " key Escape 2>/dev/null");
+    ExpectTheNoticeOverTheMainWindow();
+    ExpectCleanExit();
+
+    const std::string err = ReadFile(stderrPath);
+    EXPECT_EQ(Count(err, "mirex: no folder for the log file can be found"), 1u) << err;
+    EXPECT_NE(err.find("Settings not saved: no folder for the settings file"), std::string::npos) << err;
+    EXPECT_EQ(platform::DirectoryEntries(home + "/config"), std::vector<std::string>{"mirex.conf"});
+    EXPECT_TRUE(platform::DirectoryEntries(home + "/state").empty());
 }
 
 }  // namespace

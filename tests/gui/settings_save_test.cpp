@@ -22,7 +22,7 @@ class SettingsSaveTest : public FrameFixture {
 protected:
     // A folder in the file's place: no save can replace it, root's included.
     void BlockTheSettingsFile() {
-        const std::string path = SettingsFilePath().utf8_string();
+        const std::string path = SettingsFilePath();
         std::remove(path.c_str());
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     }
@@ -47,7 +47,7 @@ protected:
     void ExpectTheNoticeText(const ModalDialogRecord& record) {
         const std::string text = record.message.utf8_string();
         EXPECT_NE(text.find("Nie można zapisać ustawień programu (port, położenie okna)"), std::string::npos) << text;
-        EXPECT_NE(text.find(SettingsFilePath().utf8_string()), std::string::npos) << text;
+        EXPECT_NE(text.find(SettingsFilePath()), std::string::npos) << text;
         EXPECT_NE(text.find(wxSysErrorMsgStr(EISDIR).utf8_string()), std::string::npos) << text;
         EXPECT_TRUE(frameShownUnderNotice);
     }
@@ -78,6 +78,32 @@ TEST_F(SettingsSaveTest, FailureIsToldOnceNotAtEverySave) {
     ExpectTheNoticeText(answer.Records()[0]);
     CloseFrame();
     EXPECT_EQ(answer.Records().size(), 1u);
+}
+
+// No folder for the settings at all (no HOME, an account without a home folder): the notice
+// names no file but says what is missing.
+TEST_F(SettingsSaveTest, FailureWithoutAFolderSaysWhatIsMissing) {
+    ModalAnswer answer;
+    StoreSerialPort();
+    CreateFrame();
+    ASSERT_TRUE(WaitConnected());
+    {
+        wxLogNull quiet;  // the store's own error line is for the log
+        delete wxConfigBase::Set(new SettingsStore(std::string(), std::string(), 0));
+    }
+    ExpectNotice(answer);
+    wxConfigBase::Get()->Write(wxASCII_STR("/path/backup"), wxASCII_STR("/tmp"));
+    {
+        wxLogNull quiet;
+        EXPECT_FALSE(SaveSettings(frame));
+    }
+    ASSERT_EQ(answer.Records().size(), 1u);
+    const std::string text = answer.Records()[0].message.utf8_string();
+    EXPECT_EQ(text, "Nie można zapisać ustawień programu (port, położenie okna).\n\nPrzyczyna: nie można ustalić "
+                    "folderu ustawień: zmienna HOME nie jest ustawiona, a konto użytkownika nie ma katalogu "
+                    "domowego")
+        << text;
+    EXPECT_TRUE(frameShownUnderNotice);
 }
 
 }  // namespace

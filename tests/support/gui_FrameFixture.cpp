@@ -65,14 +65,14 @@ void FrameFixture::StoreSerialPort() {
 }
 
 std::string FrameFixture::StoredSetting(const char* key) const {
-    wxFileConfig file(wxASCII_STR("mirex"), wxASCII_STR("VELTRA"), SettingsFilePath(), wxEmptyString,
-                      wxCONFIG_USE_LOCAL_FILE);
+    wxFileConfig file(wxASCII_STR("mirex"), wxASCII_STR("VELTRA"), wxString::FromUTF8(SettingsFilePath()),
+                      wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     return file.Read(wxString::FromUTF8(key), wxEmptyString).utf8_string();
 }
 
 bool FrameFixture::HasStoredSetting(const char* key) const {
-    wxFileConfig file(wxASCII_STR("mirex"), wxASCII_STR("VELTRA"), SettingsFilePath(), wxEmptyString,
-                      wxCONFIG_USE_LOCAL_FILE);
+    wxFileConfig file(wxASCII_STR("mirex"), wxASCII_STR("VELTRA"), wxString::FromUTF8(SettingsFilePath()),
+                      wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     return file.HasEntry(wxString::FromUTF8(key));
 }
 
