@@ -11,7 +11,8 @@ void TellUnsavedSettings(wxWindow* parent) {
     // With no folder for the file there is no file to name: the reason says what is missing.
     const wxString text =
         store->Path().empty()
-            ? wxString::Format(wxString::FromUTF8("Nie można zapisać ustawień programu (port, położenie okna).\n\n"
+            ? wxString::Format(wxString::FromUTF8("Nie można zapisać ustawień programu (port, położenie okna):\n"
+                                                  "nie można ustalić folderu, w którym mają się znaleźć.\n\n"
                                                   "Przyczyna: %s"),
                                store->SaveFailure())
             : wxString::Format(wxString::FromUTF8("Nie można zapisać ustawień programu (port, położenie okna) w "

@@ -113,8 +113,7 @@ bool SettingsStore::Flush(bool) {
     if (path.empty()) {
         wxLogError(wxASCII_STR("Settings not saved: no folder for the settings file (HOME is unset or empty and the "
                                "account has no home folder)"));
-        failure = wxString::FromUTF8("nie można ustalić folderu ustawień: zmienna HOME nie jest ustawiona, a konto "
-                                     "użytkownika nie ma katalogu domowego");
+        failure = wxString::FromUTF8("zmienna HOME nie jest ustawiona, a konto użytkownika nie ma katalogu domowego");
         return false;
     }
     if (readError != 0) {

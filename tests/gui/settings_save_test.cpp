@@ -99,9 +99,9 @@ TEST_F(SettingsSaveTest, FailureWithoutAFolderSaysWhatIsMissing) {
     }
     ASSERT_EQ(answer.Records().size(), 1u);
     const std::string text = answer.Records()[0].message.utf8_string();
-    EXPECT_EQ(text, "Nie można zapisać ustawień programu (port, położenie okna).\n\nPrzyczyna: nie można ustalić "
-                    "folderu ustawień: zmienna HOME nie jest ustawiona, a konto użytkownika nie ma katalogu "
-                    "domowego")
+    EXPECT_EQ(text, "Nie można zapisać ustawień programu (port, położenie okna):\nnie można ustalić folderu, w którym "
+                    "mają się znaleźć.\n\nPrzyczyna: zmienna HOME nie jest ustawiona, a konto użytkownika nie ma "
+                    "katalogu domowego")
         << text;
     EXPECT_TRUE(frameShownUnderNotice);
 }
