@@ -17,7 +17,7 @@ struct UserFolders {
 //   config: configHome when it is an absolute path, else home + "/.config";
 //   state:  stateHome when it is an absolute path, else home + "/.local/state";
 //   home:   the HOME variable, or accountHome (the password database's) when HOME is unset or
-//           empty. A relative XDG folder is ignored, as the XDG specification asks.
+//           empty. A relative XDG folder is ignored, as the XDG base directory rules ask.
 UserFolders UserFoldersFrom(const char* home, const char* configHome, const char* stateHome,
                             const char* accountHome);
 
